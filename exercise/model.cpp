@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "correctly_rounded_sine.hpp"
+
 namespace rtg::model {
 
 namespace {
@@ -21,20 +23,29 @@ float absolute_difference(float expected, float answer) {
 
 }  // namespace
 
+double bragg_argument(float theta) {
+  return widened(theta) * pi / degrees_per_half_turn;
+}
+
+double radian_mode_argument(float theta) {
+  return widened(theta);
+}
+
+double grad_mode_argument(float theta) {
+  return widened(theta) * pi / degrees_per_half_turn * degrees_per_full_turn / grads_per_full_turn;
+}
+
 float bragg_wavelength(float d, float theta) {
-  const double radians = widened(theta) * pi / degrees_per_half_turn;
-  return static_cast<float>(std::sin(radians) * widened(doubled(d)));
+  return static_cast<float>(correctly_rounded_sin(bragg_argument(theta)) * widened(doubled(d)));
 }
 
 float radian_mode_wavelength(float d, float theta) {
-  const auto sine = static_cast<float>(std::sin(widened(theta)));
+  const auto sine = static_cast<float>(correctly_rounded_sin(radian_mode_argument(theta)));
   return doubled(d) * sine;
 }
 
 float grad_mode_wavelength(float d, float theta) {
-  const double radians =
-      widened(theta) * pi / degrees_per_half_turn * degrees_per_full_turn / grads_per_full_turn;
-  return static_cast<float>(std::sin(radians) * widened(doubled(d)));
+  return static_cast<float>(correctly_rounded_sin(grad_mode_argument(theta)) * widened(doubled(d)));
 }
 
 line_expectations expectations_for(float d, float theta) {

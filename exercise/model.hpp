@@ -25,7 +25,14 @@ struct line_expectations {
   float grad_mode;    // what a calculator set to grads gives
 };
 
-// d in pm and theta in degrees; the result in pm.
+// The argument of the sine, in radians, for an angle theta in degrees: as Bragg's law takes it,
+// as a calculator set to radians takes the typed number, and as one set to grads converts it.
+double bragg_argument(float theta);
+double radian_mode_argument(float theta);
+double grad_mode_argument(float theta);
+
+// d in pm and theta in degrees; the result in pm. Each sine is the correctly rounded one, so the
+// wavelengths are the same bits on every target.
 float bragg_wavelength(float d, float theta);
 float radian_mode_wavelength(float d, float theta);
 float grad_mode_wavelength(float d, float theta);
