@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -263,6 +264,19 @@ constexpr fixed<limbs> half_pi() {
   return result;
 }
 
+// The bits of a double and back (std::bit_cast is missing from one target's library).
+wide representation_of(double x) {
+  wide bits = 0;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
+
+double double_from(wide bits) {
+  double x = 0;
+  std::memcpy(&x, &bits, sizeof x);
+  return x;
+}
+
 constexpr int double_fraction_bits = 52;
 constexpr int double_exponent_bias = 1023;
 constexpr wide double_fraction_mask = (wide{1} << double_fraction_bits) - 1;
@@ -270,8 +284,8 @@ constexpr wide double_sign_bit = wide{1} << 63U;
 
 // |x| exactly, as a fixed-point number; x must be normal and its magnitude within the range.
 template <std::size_t limbs>
-constexpr fixed<limbs> exact_magnitude(double x) {
-  const auto representation = std::bit_cast<wide>(x);
+fixed<limbs> exact_magnitude(double x) {
+  const auto representation = representation_of(x);
   const auto biased_exponent = static_cast<int>((representation >> double_fraction_bits) & 0x7FFU);
   const wide significand = (representation & double_fraction_mask) | (wide{1} << 52U);
   // |x| = significand * 2^(biased_exponent - 1023 - 52)
@@ -295,7 +309,7 @@ constexpr int error_bound_bit = 20;  // the computed sine is below 2^20 units of
 // The nearest double to a fixed-point value known to within 2^20 units, or nothing when that
 // interval holds a point halfway between two doubles.
 template <std::size_t limbs>
-constexpr std::optional<double> rounded_when_certain(const fixed<limbs>& value) {
+std::optional<double> rounded_when_certain(const fixed<limbs>& value) {
   if (is_zero(value)) {
     return std::nullopt;
   }
@@ -318,8 +332,8 @@ constexpr std::optional<double> rounded_when_certain(const fixed<limbs>& value) 
     ++exponent;
   }
   const auto biased_exponent = static_cast<wide>(exponent + double_exponent_bias);
-  return std::bit_cast<double>((biased_exponent << double_fraction_bits) |
-                               (significand & double_fraction_mask));
+  return double_from((biased_exponent << double_fraction_bits) |
+                     (significand & double_fraction_mask));
 }
 
 // The sine of |x| rounded to the nearest double, when this precision can tell which that is.

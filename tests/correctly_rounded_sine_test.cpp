@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -22,8 +21,7 @@ class known_sines : public ::testing::TestWithParam<sine_case> {};
 
 TEST_P(known_sines, are_the_same_bits) {
   const sine_case& c = GetParam();
-  EXPECT_EQ(std::bit_cast<std::uint64_t>(correctly_rounded_sin(c.x)),
-            std::bit_cast<std::uint64_t>(c.sine))
+  EXPECT_EQ(testing::bits_of(correctly_rounded_sin(c.x)), testing::bits_of(c.sine))
       << std::hexfloat << "sin(" << c.x << ") gave " << correctly_rounded_sin(c.x);
 }
 
@@ -48,8 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(correctly_rounded_sin, gives_tiny_arguments_and_zeros_back_unchanged) {
   for (const double x : {0.0, -0.0, 0x1.fffffffffffffp-27, -0x1.fffffffffffffp-27, 0x1p-1074,
                          std::numeric_limits<double>::min()}) {
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(correctly_rounded_sin(x)),
-              std::bit_cast<std::uint64_t>(x));
+    EXPECT_EQ(testing::bits_of(correctly_rounded_sin(x)), testing::bits_of(x));
   }
 }
 

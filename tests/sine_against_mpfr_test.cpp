@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -40,7 +39,7 @@ class mpfr_sine {
 };
 
 bool same_bits(double a, double b) {
-  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+  return testing::bits_of(a) == testing::bits_of(b);
 }
 
 // Every reachable argument of one kind, checked against MPFR; one test per kind, so that CTest

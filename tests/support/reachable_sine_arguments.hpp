@@ -4,9 +4,9 @@
 // the same sines.
 #pragma once
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "model.hpp"
@@ -81,11 +81,18 @@ void for_each_reachable_sine_argument(Visit visit) {
 // every target checks.
 inline constexpr std::uint64_t sine_sample_stride = 37;
 
+// The bits of a double (std::bit_cast is missing from one target's library).
+inline std::uint64_t bits_of(double x) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
+
 // FNV-1a over the bits of a sequence of doubles.
 class sine_digest {
  public:
   void add(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const std::uint64_t bits = bits_of(value);
     for (int byte = 0; byte < 8; ++byte) {
       state_ ^= (bits >> (8 * byte)) & 0xFFU;
       state_ *= 0x100000001B3U;
