@@ -280,7 +280,6 @@ double double_from(wide bits) {
 constexpr int double_fraction_bits = 52;
 constexpr int double_exponent_bias = 1023;
 constexpr wide double_fraction_mask = (wide{1} << double_fraction_bits) - 1;
-constexpr wide double_sign_bit = wide{1} << 63U;
 
 // |x| exactly, as a fixed-point number; x must be normal and its magnitude within the range.
 template <std::size_t limbs>
