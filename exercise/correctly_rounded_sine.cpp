@@ -1,5 +1,6 @@
 #include "correctly_rounded_sine.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -59,12 +60,7 @@ constexpr fixed<limbs> integer(limb value) {
 
 template <std::size_t limbs>
 constexpr bool is_zero(const fixed<limbs>& a) {
-  for (const limb w : a.word) {
-    if (w != 0) {
-      return false;
-    }
-  }
-  return true;
+  return std::all_of(a.word.begin(), a.word.end(), [](limb w) { return w == 0; });
 }
 
 template <std::size_t limbs>
@@ -266,14 +262,14 @@ constexpr fixed<limbs> half_pi() {
 
 // The bits of a double and back (std::bit_cast is missing from one target's library).
 wide representation_of(double x) {
-  wide bits = 0;
-  std::memcpy(&bits, &x, sizeof bits);
-  return bits;
+  wide representation = 0;
+  std::memcpy(&representation, &x, sizeof representation);
+  return representation;
 }
 
-double double_from(wide bits) {
+double double_from(wide representation) {
   double x = 0;
-  std::memcpy(&x, &bits, sizeof x);
+  std::memcpy(&x, &representation, sizeof x);
   return x;
 }
 
@@ -330,7 +326,7 @@ std::optional<double> rounded_when_certain(const fixed<limbs>& value) {
     significand >>= 1U;
     ++exponent;
   }
-  const auto biased_exponent = static_cast<wide>(exponent + double_exponent_bias);
+  const wide biased_exponent = static_cast<unsigned>(exponent + double_exponent_bias);
   return double_from((biased_exponent << double_fraction_bits) |
                      (significand & double_fraction_mask));
 }
