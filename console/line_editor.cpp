@@ -17,6 +17,20 @@ constexpr bool is_continuation_byte(char byte) {
   return (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U;
 }
 
+// How many continuation bytes follow a UTF-8 lead byte (none for any other byte).
+constexpr int continuation_bytes_after(unsigned char byte) {
+  if (byte >= 0xC2 && byte <= 0xDF) {
+    return 1;
+  }
+  if (byte >= 0xE0 && byte <= 0xEF) {
+    return 2;
+  }
+  if (byte >= 0xF0 && byte <= 0xF4) {
+    return 3;
+  }
+  return 0;
+}
+
 constexpr bool is_blank(char byte) {
   return byte == ' ';
 }
@@ -43,12 +57,16 @@ line_editor::outcome line_editor::take(unsigned char byte, std::string& echo) {
     // over as it stands.
     return line_.empty() ? outcome::input_ended : complete("", echo);
   }
-  if (is(byte, keys_.erase) || byte == backspace || byte == delete_key) {
+  // The terminal's own keys come first; Backspace and Delete erase a character only when the
+  // terminal gives them no other meaning.
+  if (is(byte, keys_.erase)) {
     erase_character(echo);
   } else if (is(byte, keys_.kill)) {
     erase_line(echo);
   } else if (is(byte, keys_.word_erase)) {
     erase_word(echo);
+  } else if (byte == backspace || byte == delete_key) {
+    erase_character(echo);
   } else if (byte == '\t') {
     // A tab separates entries like a blank, and a blank is one column wide to erase.
     line_ += ' ';
@@ -63,8 +81,10 @@ line_editor::outcome line_editor::take(unsigned char byte, std::string& echo) {
   return outcome::editing;
 }
 
-// Arrows and function keys send ESC [ ... final or ESC O x; Alt with a key sends ESC and the key.
-// None of them inserts anything.
+// Arrows and function keys send ESC [ parameters final or ESC O x; Alt with a key sends ESC and
+// the key, which may be a letter of several bytes. None of them inserts anything. A control
+// sequence holds only parameter and intermediate bytes before its final byte: any other byte (a
+// line end, say) cuts it short and counts as typed.
 bool line_editor::take_escape_byte(unsigned char byte) {
   switch (escape_) {
     case escape_state::none:
@@ -74,17 +94,35 @@ bool line_editor::take_escape_byte(unsigned char byte) {
       }
       return false;
     case escape_state::started:
-      escape_ = byte == '[' ? escape_state::control_sequence
-                            : (byte == 'O' ? escape_state::single_shift : escape_state::none);
-      return true;
-    case escape_state::control_sequence:
-      // Parameter and intermediate bytes lie below 0x40; the final byte ends the sequence.
-      if (byte >= 0x40 && byte <= 0x7E) {
-        escape_ = escape_state::none;
+      escape_ = escape_state::none;
+      if (byte == '[') {
+        escape_ = escape_state::control_sequence;
+      } else if (byte == 'O') {
+        escape_ = escape_state::single_shift;
+      } else {
+        alt_letter_bytes_left_ = continuation_bytes_after(byte);
+        if (alt_letter_bytes_left_ > 0) {
+          escape_ = escape_state::alt_letter;
+        }
       }
       return true;
+    case escape_state::control_sequence:
+      if (byte >= 0x20 && byte <= 0x3F) {  // parameter and intermediate bytes
+        return true;
+      }
+      escape_ = escape_state::none;
+      return byte >= 0x40 && byte <= 0x7E;  // the final byte belongs to it
     case escape_state::single_shift:
       escape_ = escape_state::none;
+      return true;
+    case escape_state::alt_letter:
+      if (!is_continuation_byte(static_cast<char>(byte))) {
+        escape_ = escape_state::none;
+        return false;
+      }
+      if (--alt_letter_bytes_left_ == 0) {
+        escape_ = escape_state::none;
+      }
       return true;
   }
   return false;
@@ -132,6 +170,7 @@ std::string line_editor::take_line() {
 
 void line_editor::clear() {
   line_.clear();
+  alt_letter_bytes_left_ = 0;
   complete_.clear();
   escape_ = escape_state::none;
 }

@@ -39,11 +39,14 @@ class line_editor {
   // After line_complete: the line with its line end (none when Ctrl+D or the length ended it).
   std::string take_line();
 
+  // The line typed so far, not yet complete: as the screen shows it.
+  const std::string& partial_line() const { return line_; }
+
   // Forgets whatever was typed and not yet taken.
   void clear();
 
  private:
-  enum class escape_state { none, started, control_sequence, single_shift };
+  enum class escape_state { none, started, control_sequence, single_shift, alt_letter };
 
   bool take_escape_byte(unsigned char byte);
   void erase_character(std::string& echo);
@@ -53,6 +56,7 @@ class line_editor {
 
   editing_keys keys_;
   escape_state escape_ = escape_state::none;
+  int alt_letter_bytes_left_ = 0;
   std::string line_;
   std::string complete_;
 };

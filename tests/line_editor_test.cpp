@@ -88,6 +88,20 @@ INSTANTIATE_TEST_SUITE_P(
         editing_case{"arrow_keys_insert_nothing", "\x1B[A7\x1B[D\x1B[C\n", {"7\n"}, "7\n"},
         editing_case{"function_keys_insert_nothing", "\x1B[15~\x1BOP\x1B[1;5D7\n", {"7\n"}, "7\n"},
         editing_case{"alt_with_a_key_inserts_nothing", "\x1Bx7\n", {"7\n"}, "7\n"},
+        editing_case{"alt_with_a_polish_letter_inserts_nothing",
+                     "1\x1B\xC5\x82"
+                     "2\n",
+                     {"12\n"},
+                     "12\n"},
+        editing_case{"a_line_end_cuts_a_control_sequence_short",
+                     "\x1B[282\n282\n",
+                     {"\n", "282\n"},
+                     "\n282\n"},
+        editing_case{"a_byte_outside_a_control_sequence_cuts_it_short_and_counts",
+                     "\x1B[1\x7F"
+                     "5\x1B[2\xC4\x85\n",
+                     {"5\xC4\x85\n"},
+                     "5\xC4\x85\n"},
         editing_case{"other_control_keys_insert_nothing",
                      "\x01\x02\x07\x1C"
                      "7\n",
@@ -114,6 +128,22 @@ TEST(line_editor, follows_the_terminals_own_keys) {
             std::vector<std::string>{"13\n"});
   EXPECT_TRUE(type_keys("\x1A", settings).ended);
   EXPECT_FALSE(type_keys("\x04", settings).ended);
+}
+
+TEST(line_editor, the_terminals_kill_key_comes_before_delete_as_erase) {
+  // Erase is Ctrl+H and kill is DEL, as some terminals are set.
+  const editing_keys settings{0x08, 0x7F, 0x17, 0x04};
+  const typed result = type_keys(
+      "999\x7F"
+      "282\n",
+      settings);
+  EXPECT_EQ(result.lines, std::vector<std::string>{"282\n"});
+  EXPECT_EQ(result.echo, "999\b \b\b \b\b \b282\n");
+  EXPECT_EQ(type_keys("99\x08"
+                      "2\n",
+                      settings)
+                .lines,
+            std::vector<std::string>{"92\n"});
 }
 
 TEST(line_editor, hands_a_very_long_line_over_in_pieces) {
