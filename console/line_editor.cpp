@@ -59,14 +59,17 @@ line_editor::outcome line_editor::take(unsigned char byte, std::string& echo) {
   }
   // The terminal's own keys come first; Backspace and Delete erase a character only when the
   // terminal gives them no other meaning.
-  if (is(byte, keys_.erase)) {
+  const bool erases_line = is(byte, keys_.kill);
+  const bool erases_word = !erases_line && is(byte, keys_.word_erase);
+  const bool erases_character =
+      is(byte, keys_.erase) ||
+      (!erases_line && !erases_word && (byte == backspace || byte == delete_key));
+  if (erases_character) {
     erase_character(echo);
-  } else if (is(byte, keys_.kill)) {
+  } else if (erases_line) {
     erase_line(echo);
-  } else if (is(byte, keys_.word_erase)) {
+  } else if (erases_word) {
     erase_word(echo);
-  } else if (byte == backspace || byte == delete_key) {
-    erase_character(echo);
   } else if (byte == '\t') {
     // A tab separates entries like a blank, and a blank is one column wide to erase.
     line_ += ' ';

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -328,6 +329,89 @@ TEST(signals, a_closed_standard_output_ends_the_run_with_the_terminal_given_back
   EXPECT_TRUE(ending.terminal_as_new);
 }
 
+// The line discipline hands typed keys on a moment after they are written to the terminal; this
+// lets them arrive before the test goes on. (Nothing is timed against it.)
+void let_keys_arrive() {
+  std::this_thread::sleep_for(200ms);
+}
+
+TEST(signals, an_ending_signal_drops_what_was_typed_ahead_so_the_shell_never_runs_it) {
+  const pty_child child = spawn_on_pty([] {
+    // The program runs as a child here, so that this process can look at the terminal after it.
+    std::signal(SIGTERM, SIG_IGN);
+    const pid_t program = fork();
+    if (program == 0) {
+      std::signal(SIGTERM, SIG_DFL);
+      system_console con;
+      con.write_text("[pausing]");
+      con.pause();
+      con.pause();
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(program, &status, 0);
+    int waiting = -1;
+    ioctl(STDIN_FILENO, FIONREAD, &waiting);
+    const std::string report = "[signal " +
+                               std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : 0) + ", " +
+                               std::to_string(waiting) + " bytes left]\n";
+    type_on(STDOUT_FILENO, report);
+    return 0;
+  });
+  ASSERT_GT(child.pid, 0);
+  std::string seen;
+  ASSERT_TRUE(read_until(child.master, seen, "[pausing]"));
+  ASSERT_TRUE(wait_until_raw(child.master));
+  type_on(child.master, "echo LEFTOVER\r");
+  let_keys_arrive();
+  kill(-child.pid, SIGTERM);  // the program's process group; this process ignores it
+
+  const terminal_ending ending = finish(child, seen);
+  EXPECT_TRUE(exited_with(ending.exit, 0));
+  EXPECT_NE(ending.screen.find("[signal " + std::to_string(SIGTERM) + ", 0 bytes left]"),
+            std::string::npos)
+      << ending.screen;
+  EXPECT_TRUE(ending.terminal_as_new);
+}
+
+TEST(signals, end_the_run_even_while_the_output_is_stopped_with_ctrl_s) {
+  const pty_child child = spawn_on_pty([] {
+    system_console con;
+    con.write_text(ask(con, "A = ") + "\n");
+    return 0;
+  });
+  ASSERT_GT(child.pid, 0);
+  std::string seen;
+  ASSERT_TRUE(read_until(child.master, seen, "A = "));
+  ASSERT_TRUE(wait_until_raw(child.master));
+  type_on(child.master, "\x13");  // Ctrl+S: the echo of the answer now waits for Ctrl+Q
+  type_on(child.master, "249\r");
+  let_keys_arrive();
+  kill(child.pid, SIGTERM);
+
+  const terminal_ending ending = finish(child, seen);
+  EXPECT_TRUE(ending.exit.exited) << "still waiting for Ctrl+Q";
+  EXPECT_EQ(ending.exit.signal, SIGTERM);
+  EXPECT_TRUE(ending.terminal_as_new);
+}
+
+TEST(closed_output, the_texts_go_nowhere_and_only_the_typed_answer_shows) {
+  const pty_child child = spawn_on_pty([] {
+    close(STDOUT_FILENO);
+    system_console con;
+    con.write_text(ask(con, "A = ") + "\n");
+    return 0;
+  });
+  ASSERT_GT(child.pid, 0);
+  ASSERT_TRUE(wait_until_raw(child.master));
+  type_on(child.master, "7.2\r");
+
+  const terminal_ending ending = finish(child);
+  EXPECT_TRUE(exited_with(ending.exit, 0));
+  EXPECT_EQ(ending.screen, "7.2\r\n");
+  EXPECT_TRUE(ending.terminal_as_new);
+}
+
 // Ctrl+Z and `fg`: the job is kept stopped this long, and its pause must not lose that time.
 constexpr auto held_stopped = 1500ms;
 
@@ -393,8 +477,63 @@ TEST(suspend, a_stop_during_a_reading_resumes_without_the_terminal_echoing) {
 
   const terminal_ending ending = finish(child, seen);
   EXPECT_TRUE(exited_with(ending.exit, 0));
-  // Echoed once, by the program: the terminal's own echo is off again.
-  EXPECT_TRUE(ending.screen.ends_with("[continued]\r\n7.2\r\n\r\n[7.2]\r\n")) << seen;
+  // The prompt is shown again after the shell's lines, and the answer echoed once, by the
+  // program: the terminal's own echo is off again.
+  EXPECT_TRUE(ending.screen.ends_with("[continued]\r\nA = 7.2\r\n\r\n[7.2]\r\n")) << seen;
+  EXPECT_TRUE(ending.terminal_as_new);
+}
+
+TEST(suspend, a_half_typed_answer_is_shown_again_after_fg_as_it_will_be_judged) {
+  const pty_child child = spawn_on_pty([] {
+    return run_as_job(
+        [] {
+          system_console con;
+          con.write_text(ask(con, "A = ") + "\n");
+          return 0;
+        },
+        100ms);
+  });
+  ASSERT_GT(child.pid, 0);
+  std::string seen;
+  ASSERT_TRUE(read_until(child.master, seen, "A = "));
+  ASSERT_TRUE(wait_until_raw(child.master));
+  type_on(child.master, "28");
+  ASSERT_TRUE(read_until(child.master, seen, "A = 28"));
+  ASSERT_TRUE(stop_and_resume(child.master, seen));
+  type_on(child.master, "2\r");
+
+  const terminal_ending ending = finish(child, seen);
+  EXPECT_TRUE(exited_with(ending.exit, 0));
+  EXPECT_TRUE(ending.screen.ends_with("[continued]\r\nA = 282\r\n\r\n[282]\r\n")) << seen;
+  EXPECT_TRUE(ending.terminal_as_new);
+}
+
+TEST(suspend, keeps_lines_typed_ahead_for_the_reading_after_fg) {
+  const pty_child child = spawn_on_pty([] {
+    return run_as_job(
+        [] {
+          system_console con;
+          con.write_text("[pausing]");
+          con.pause();
+          con.write_text(ask(con, "\nA = ") + "\n");
+          return 0;
+        },
+        100ms);
+  });
+  ASSERT_GT(child.pid, 0);
+  std::string seen;
+  ASSERT_TRUE(read_until(child.master, seen, "[pausing]"));
+  ASSERT_TRUE(wait_until_raw(child.master));
+  type_on(child.master, "7.2\r");
+  let_keys_arrive();
+  // Stopped from outside: Ctrl+Z would make the terminal itself discard what was typed.
+  kill(-tcgetpgrp(child.master), SIGTSTP);
+  ASSERT_TRUE(read_until(child.master, seen, "[continued]\r\n"));
+  EXPECT_NE(seen.find("[stopped: restored]"), std::string::npos);
+
+  const terminal_ending ending = finish(child, seen);
+  EXPECT_TRUE(exited_with(ending.exit, 0));
+  EXPECT_TRUE(ending.screen.ends_with("A = 7.2\r\n\r\n[7.2]\r\n")) << ending.screen;
   EXPECT_TRUE(ending.terminal_as_new);
 }
 

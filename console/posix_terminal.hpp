@@ -1,0 +1,86 @@
+// A POSIX terminal held in the program's own mode, and the signals that must give it back first.
+//
+// While the program holds the terminal, keys come one at a time, unechoed and unedited, so that
+// typed-ahead answers show after the prompt that reads them and the key press needs no Enter.
+// Signals that would end or stop the program are caught and only reported through a pipe; the
+// program sleeps until a key, a report or the end of a pause wakes it, gives the terminal back,
+// and then lets the signal take its usual effect.
+#pragma once
+
+#include <termios.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace rtg::platform {
+
+using monotonic = std::chrono::steady_clock;
+
+// The descriptor moved above the standard streams, so that a file the program opens never takes
+// the place of a closed standard input, output or error; -1 stays -1.
+int above_standard_streams(int fd);
+
+class held_terminal {
+ public:
+  enum class wake {
+    readable,  // a byte can be read
+    deadline,  // the moment waited for has come
+    resumed,   // the program was stopped (Ctrl+Z) and goes on again: the screen may need a redraw
+    gone       // the terminal cannot be read any more
+  };
+
+  // Holds nothing (and catches no signal) when `fd` is not a terminal. `when` is how the mode
+  // is first set (TCSAFLUSH drops keys typed before).
+  held_terminal(int fd, int when);
+  ~held_terminal();
+  held_terminal(const held_terminal&) = delete;
+  held_terminal& operator=(const held_terminal&) = delete;
+  held_terminal(held_terminal&&) = delete;
+  held_terminal& operator=(held_terminal&&) = delete;
+
+  bool holds() const { return reports_ != nullptr; }
+  int fd() const { return fd_; }
+  // The settings the terminal had, which it gets back.
+  const termios& settings() const { return saved_; }
+
+  // Drops whatever was typed and not yet read.
+  void discard_typed();
+
+  // Waits until the terminal has a byte to read (when `watch` is set), the moment `until` has
+  // come (when given), or the program was stopped and resumed, taking signals on the way. Time
+  // spent stopped pushes the moment back.
+  wake wait(bool watch, monotonic::time_point* until);
+
+  // Takes the signals reported so far: gives the terminal back, lets each act (end or stop the
+  // program), and takes the terminal again if the program lives on. True after a stop.
+  bool take_signals();
+
+ private:
+  class signal_reports;
+
+  struct taken {
+    bool resumed = false;
+    monotonic::duration stopped{};
+  };
+  taken take_reported_signals();
+  // Back to the terminal's own settings; `drop_typed` when the program will not read again.
+  void give_back(bool drop_typed);
+  void take_again();
+
+  int fd_;
+  termios saved_{};
+  termios raw_{};
+  std::unique_ptr<signal_reports> reports_;
+};
+
+// One byte from a held terminal; nothing when it is gone.
+std::optional<unsigned char> read_byte(held_terminal& terminal);
+
+// Whether another byte arrives within the moment that the bytes of one key take to come.
+bool more_comes_soon(held_terminal& terminal);
+
+// One key press, with all the bytes it sends.
+void wait_for_one_key(held_terminal& terminal);
+
+}  // namespace rtg::platform
