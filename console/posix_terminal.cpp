@@ -207,7 +207,7 @@ held_terminal::~held_terminal() {
   }
 }
 
-void held_terminal::discard_typed() {
+void held_terminal::discard_typed() const {
   ::tcflush(fd_, TCIFLUSH);
 }
 

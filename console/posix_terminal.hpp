@@ -45,7 +45,7 @@ class held_terminal {
   const termios& settings() const { return saved_; }
 
   // Drops whatever was typed and not yet read.
-  void discard_typed();
+  void discard_typed() const;
 
   // Waits until the terminal has a byte to read (when `watch` is set), the moment `until` has
   // come (when given), or the program was stopped and resumed, taking signals on the way. Time
