@@ -41,12 +41,15 @@ void set_terminal(int fd, const termios& settings, int when) {
 }
 
 // Keys come one at a time, unechoed and unedited; the terminal still turns Ctrl+C, Ctrl+\ and
-// Ctrl+Z into signals, Enter into a line end, and a line end into CR LF on screen. A read never
-// waits (it gives what is there, perhaps nothing): the program waits in poll. A signal key
-// discards what was typed, perhaps just after poll announced it.
+// Ctrl+Z into signals, Enter into a line end, and a line end into CR LF on screen. The program
+// reads only after poll announced a byte; if a signal key discarded it meanwhile, the read is cut
+// short by that signal (the handlers do not restart calls). A read waits for at least one byte
+// (VMIN = 1) rather than returning nothing: a shell that reads the terminal before the program
+// has given it back (a wrapper script stopped by Ctrl+Z together with it) then waits for the
+// settings to come back, instead of taking an empty read for the end of its input and exiting.
 termios without_echo_and_lines(termios settings) {
   settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
-  settings.c_cc[VMIN] = 0;
+  settings.c_cc[VMIN] = 1;
   settings.c_cc[VTIME] = 0;
   return settings;
 }

@@ -436,8 +436,9 @@ TEST(suspend, a_stop_during_a_pause_gives_the_terminal_back_and_does_not_shorten
     return run_as_job(
         [] {
           system_console con;
-          con.write_text("[pausing]");
+          // The stop may come while the text is still being written: that counts as well.
           const auto start = std::chrono::steady_clock::now();
+          con.write_text("[pausing]");
           con.pause();
           const auto paused = std::chrono::steady_clock::now() - start;
           // A lower bound only: a busy machine makes it longer, never shorter.
