@@ -182,6 +182,9 @@ constexpr wide bits(const fixed<limbs>& a, int low, int count) {
   wide result = 0;
   for (std::size_t i = first; i < limbs && i < first + 3; ++i) {
     const int shift = static_cast<int>(i - first) * limb_bits - offset;
+    if (shift >= 64) {
+      break;  // the field starts on a word boundary: this word lies wholly above it
+    }
     result |= shift >= 0 ? wide{a.word[i]} << static_cast<unsigned>(shift)
                          : wide{a.word[i]} >> static_cast<unsigned>(-shift);
   }

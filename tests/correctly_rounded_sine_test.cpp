@@ -27,7 +27,7 @@ TEST_P(known_sines, are_the_same_bits) {
 
 // Near multiples of pi the result is tiny and the first precision cannot decide it; the second
 // one must. The others: the exercise's own arguments, the ends of the range, the smallest
-// argument that is not its own sine.
+// argument that is not its own sine, and results whose bits are taken from a word boundary.
 INSTANTIATE_TEST_SUITE_P(
     table, known_sines,
     ::testing::Values(sine_case{0x1.921fb54442d18p+1, 0x1.1a62633145c07p-53},   // pi
@@ -41,7 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
                       sine_case{0x1.921fb6p+2, 0x1.777a5cf72ceadp-23},  // 2 pi as a float
                       sine_case{7.8, 0x1.ff4112c80b72fp-1}, sine_case{0x1.0p-26, 0x1.0p-26},
                       sine_case{0x1.8p-26, 0x1.7ffffffffffffp-26},
-                      sine_case{1e-8, 0x1.5798ee2308c3ap-27}));
+                      sine_case{1e-8, 0x1.5798ee2308c3ap-27},
+                      // Results whose last kept bit falls on a word boundary of the working
+                      // precision.
+                      sine_case{0x1.8p-12, 0x1.7fffff7000001p-12},
+                      sine_case{0x1.9219652bd3c36p+2, -0x1.94061b1bd049cp-12}));
 
 TEST(correctly_rounded_sin, gives_tiny_arguments_and_zeros_back_unchanged) {
   for (const double x : {0.0, -0.0, 0x1.fffffffffffffp-27, -0x1.fffffffffffffp-27, 0x1p-1074,
