@@ -123,12 +123,16 @@ int run_as_job(const std::function<int()>& body, std::chrono::milliseconds held)
     std::signal(SIGTTOU, SIG_DFL);
     setpgid(0, 0);
     char byte = 0;
-    (void)read(go[0], &byte, 1);  // until the job is in the foreground
+    if (read(go[0], &byte, 1) != 1) {  // until the job is in the foreground
+      _exit(124);
+    }
     _exit(body());
   }
   setpgid(job, job);
   tcsetpgrp(STDIN_FILENO, job);
-  (void)write(go[1], "g", 1);
+  if (write(go[1], "g", 1) != 1) {
+    return 124;
+  }
   for (;;) {
     int status = 0;
     if (waitpid(job, &status, WUNTRACED) != job) {

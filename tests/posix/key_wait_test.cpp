@@ -93,7 +93,9 @@ TEST(key_wait, does_not_count_keys_typed_before_it) {
   ASSERT_EQ(pipe(go), 0);
   const pty_child child = spawn_on_pty([&go] {
     char byte = 0;
-    (void)read(go[0], &byte, 1);  // the parent types ahead first
+    if (read(go[0], &byte, 1) != 1) {  // the parent types ahead first
+      _exit(124);
+    }
     return wait_then_check_leftovers();
   });
   ASSERT_GT(child.pid, 0);

@@ -1,4 +1,5 @@
-"""The Windows file as lab staff see it in its properties, read back from the built .exe.
+"""The Windows file as lab staff see it in its properties, and its hardening, read back from
+the built .exe.
 
 Usage: python3 file_properties_test.py EXE WINDRES OBJDUMP VERSION
 """
@@ -50,6 +51,13 @@ def main(exe, windres, objdump, version):
 
     headers = subprocess.run([objdump, "-p", exe], check=True, capture_output=True,
                              text=True).stdout
+    characteristics = headers.split("DllCharacteristics", 1)[-1].split("SizeOfStackReserve")[0]
+    for flag in ("HIGH_ENTROPY_VA", "DYNAMIC_BASE", "NX_COMPAT", "TERMINAL_SERVICE_AWARE"):
+        check(flag in characteristics, f"not {flag}")
+    # The stack protector's canary comes from the system's random numbers.
+    check("CryptGenRandom" in headers, "no stack protector")
+    # No link time in the file, so that every build of the same source is the same file.
+    check(re.search(r"Time/Date\s+Thu Jan  1 00:00:00 1970", headers), "a link time in the file")
     imported = {name.lower() for name in re.findall(r"DLL Name: (\S+)", headers)}
     check(imported and imported <= SYSTEM_DLLS,
           f"imports beyond Windows' own libraries: {sorted(imported - SYSTEM_DLLS)}")
