@@ -279,11 +279,14 @@ void session::sleep_for(std::chrono::milliseconds length) {
     sleep_until(deadline);
     return;
   }
-  // Woken only by signals; a stop pushes the end of the pause back by its length.
-  monotonic::time_point alarm = deadline - wake_early;
-  while (state_->terminal.wait(false, &alarm) != held_terminal::wake::deadline) {
+  // Until near its end the pause waits in poll, which a signal wakes; a stop pushes the end back
+  // by its length. Poll may wake up to a thousandth of its timeout late, so it hands over early
+  // enough for that, and the clock alone sleeps the rest.
+  const auto poll_margin = length / 1000 + wake_early;
+  monotonic::time_point handover = deadline - poll_margin;
+  while (state_->terminal.wait(false, &handover) != held_terminal::wake::deadline) {
   }
-  sleep_until(alarm + wake_early);
+  sleep_until(handover + poll_margin);
 }
 
 void session::wait_for_key() {
