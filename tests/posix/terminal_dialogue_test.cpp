@@ -335,9 +335,18 @@ void let_keys_arrive() {
   std::this_thread::sleep_for(200ms);
 }
 
+// The bytes typed and not yet read at the terminal.
+int typed_and_unread() {
+  int waiting = -1;
+  ioctl(STDIN_FILENO, FIONREAD, &waiting);
+  return waiting;
+}
+
 TEST(signals, an_ending_signal_drops_what_was_typed_ahead_so_the_shell_never_runs_it) {
+  static constexpr std::string_view typed_ahead = "echo LEFTOVER\r";
   const pty_child child = spawn_on_pty([] {
-    // The program runs as a child here, so that this process can look at the terminal after it.
+    // The program runs as a child here, so that this process can look at the terminal around
+    // it: it says when the typed line has reached the terminal, and what is left after the end.
     std::signal(SIGTERM, SIG_IGN);
     const pid_t program = fork();
     if (program == 0) {
@@ -349,9 +358,15 @@ TEST(signals, an_ending_signal_drops_what_was_typed_ahead_so_the_shell_never_run
       _exit(0);
     }
     int status = 0;
-    waitpid(program, &status, 0);
-    int waiting = -1;
-    ioctl(STDIN_FILENO, FIONREAD, &waiting);
+    while (waitpid(program, &status, WNOHANG) == 0) {
+      if (typed_and_unread() >= static_cast<int>(typed_ahead.size())) {
+        type_on(STDOUT_FILENO, "[typed]");
+        waitpid(program, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(5ms);
+    }
+    const int waiting = typed_and_unread();
     const std::string report = "[signal " +
                                std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : 0) + ", " +
                                std::to_string(waiting) + " bytes left]\n";
@@ -362,8 +377,8 @@ TEST(signals, an_ending_signal_drops_what_was_typed_ahead_so_the_shell_never_run
   std::string seen;
   ASSERT_TRUE(read_until(child.master, seen, "[pausing]"));
   ASSERT_TRUE(wait_until_raw(child.master));
-  type_on(child.master, "echo LEFTOVER\r");
-  let_keys_arrive();
+  type_on(child.master, typed_ahead);
+  ASSERT_TRUE(read_until(child.master, seen, "[typed]"));
   kill(-child.pid, SIGTERM);  // the program's process group; this process ignores it
 
   const terminal_ending ending = finish(child, seen);
