@@ -5,12 +5,16 @@ Usage: /usr/bin/python3 browser_test.py PAGE EXPECTED_OUTPUT ANSWERS SCREENSHOT_
 Opens the page from disk in headless Chromium, types the typical run's answers (the first one
 during a pause, ahead of its question), and checks the transcript against the program's own
 output with each answer echoed after its prompt, that there are 21 pauses of about 2 s, the key
-that ends the run, a new run, and that nothing reached the console's errors or the network. Saves a screenshot at
-desktop width and one at phone width.
+that ends the run (held down and pressed again, it starts nothing), the transcript saved as a
+file and printed alone, a new run started on purpose, and that nothing reached the console's
+errors or the network. Saves screenshots at desktop and phone width, and of the end.
 """
 import os
 import sys
+import tempfile
+import time
 
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
@@ -26,6 +30,8 @@ PAUSE_MS = 2000
 # a pause skipped or cut short. (How exact the pauses are is the benchmark's business.)
 SHORTEST_PAUSE_MS = 0.9 * PAUSE_MS
 PHONE_WIDTH = 320
+# How long keys that must change nothing are given to show that they changed something.
+SETTLE_S = 0.5
 
 def expected_screen(output, answers):
     """The program's output with each answer shown after the prompt that reads it."""
@@ -55,6 +61,17 @@ def type_answer(driver, answer):
 def echoed(driver):
     """How many entries a reading has taken (each is echoed into the transcript)."""
     return driver.execute_script("return document.querySelectorAll('#transcript .entry').length")
+
+
+def hold_enter(driver, repeats):
+    """Enter pressed and held: one key-down, then the keyboard's auto-repeats, then the release."""
+    enter = {"key": "Enter", "code": "Enter", "windowsVirtualKeyCode": 13,
+             "nativeVirtualKeyCode": 13}
+    driver.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "keyDown", "text": "\r", **enter})
+    for _ in range(repeats):
+        driver.execute_cdp_cmd("Input.dispatchKeyEvent",
+                               {"type": "keyDown", "text": "\r", "autoRepeat": True, **enter})
+    driver.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "keyUp", **enter})
 
 
 def run_through(driver, answers):
@@ -106,21 +123,56 @@ def main(page, expected_path, answers_path, screenshots):
         check(driver.switch_to.active_element.get_attribute("id") == "entry",
               "focus is not in the entry line")
 
-        # An arrow key is a key like any other.
-        driver.find_element(By.TAG_NAME, "body").send_keys(Keys.ARROW_UP)
+        # The student holds Enter at the closing request, so that it repeats, then presses it
+        # again and an arrow key: the run ends, and none of it starts a new one.
+        hold_enter(driver, repeats=5)
         wait_for(lambda: state(driver) == "ended", "the end of the run")
         check("Program zakończył działanie." in driver.find_element(By.ID, "ended").text,
               "the end of the run is not announced")
-        again = driver.find_element(By.ID, "again")
-        check(driver.switch_to.active_element == again, "the new-run button has no focus")
+        for key in (Keys.ENTER, Keys.ENTER, Keys.ARROW_UP):
+            driver.switch_to.active_element.send_keys(key)
+        time.sleep(SETTLE_S)
+        check(state(driver) == "ended", "keys after the end started a new run")
+        check(transcript(driver) == shown, "the finished transcript was not kept")
+        check(driver.switch_to.active_element.get_attribute("id") == "scroller",
+              "focus did not go to the transcript at the end")
+        driver.save_screenshot(f"{screenshots}/page-ended.png")
 
-        again.send_keys(Keys.ENTER)
+        # Saved as a UTF-8 text file, from memory.
+        downloads = tempfile.mkdtemp(prefix="rtg-downloads-")
+        driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                               {"behavior": "allow", "downloadPath": downloads})
+        driver.find_element(By.ID, "save").click()
+        saved = os.path.join(downloads, "rtg-weryfikator-przebieg.txt")
+        wait_for(lambda: os.path.exists(saved) and os.path.getsize(saved) > 0, "the saved file")
+        with open(saved, "rb") as file:
+            check(file.read().decode("utf-8") == shown, "the saved file is not the transcript")
+
+        # Printed, the transcript stands alone.
+        driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+        hidden = driver.execute_script(
+            "return ['header', 'footer'].map((name) =>"
+            " getComputedStyle(document.querySelector(name)).display)")
+        check(hidden == ["none", "none"], f"printed with the header and footer: {hidden}")
+        driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
+
+        # A new run only on purpose: Tab to the button, then Enter.
+        for _ in range(3):
+            if driver.switch_to.active_element.get_attribute("id") == "again":
+                break
+            ActionChains(driver).send_keys(Keys.TAB).perform()
+        check(driver.switch_to.active_element.get_attribute("id") == "again",
+              "the new-run button cannot be reached with Tab")
+        driver.switch_to.active_element.send_keys(Keys.ENTER)
         wait_for(lambda: state(driver) == "pausing", "the new run's first pause")
         fresh = transcript(driver)
         check(fresh.startswith(output[:60]) and answers[1] not in fresh,
               f"the new run does not start afresh: {fresh[:120]!r}")
         check(driver.switch_to.active_element.get_attribute("id") == "entry",
               "focus is not in the entry line of the new run")
+        check(driver.execute_script(
+            "return document.querySelector('link[rel=icon]').href.startsWith('data:')"),
+            "the page has no icon of its own")
 
         errors = console_errors(driver)
         check(not errors, f"console errors: {errors}")

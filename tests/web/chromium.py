@@ -89,7 +89,8 @@ def forget_network_so_far(driver):
 
 def network_requests(driver, page):
     """Every request made since forget_network_so_far, beyond loading the page itself; data:
-    URLs never leave the page, and the browser's own pages are not the page's doing."""
+    and blob: URLs (the page's own memory) never leave the page, and the browser's own pages
+    are not the page's doing."""
     requests = []
     for entry in driver.get_log("performance"):
         message = json.loads(entry["message"])["message"]
@@ -99,6 +100,6 @@ def network_requests(driver, page):
         url = params["request"]["url"]
         if params.get("documentURL", "").startswith("chrome://"):
             continue
-        if url != page and not url.startswith("data:"):
+        if url != page and not url.startswith(("data:", "blob:")):
             requests.append(url)
     return requests
