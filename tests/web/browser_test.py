@@ -7,7 +7,9 @@ during a pause, ahead of its question), and checks the transcript against the pr
 output with each answer echoed after its prompt, that there are 21 pauses of about 2 s, the key
 that ends the run (held down and pressed again, it starts nothing), the transcript saved as a
 file and printed alone, a new run started on purpose, and that nothing reached the console's
-errors or the network. Saves screenshots at desktop and phone width, and of the end.
+errors or the network. A second run is reloaded, as a phone reloads a discarded tab, after an
+answer typed ahead, at a prompt and after the end, and goes on with the same transcript. Saves
+screenshots at desktop and phone width, and of the end.
 """
 import os
 import sys
@@ -72,6 +74,30 @@ def hold_enter(driver, repeats):
         driver.execute_cdp_cmd("Input.dispatchKeyEvent",
                                {"type": "keyDown", "text": "\r", "autoRepeat": True, **enter})
     driver.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "keyUp", **enter})
+
+
+def stored(driver):
+    """How many items local storage holds, and the keys of the tab's session storage."""
+    return tuple(driver.execute_script(
+        "return [localStorage.length, Object.keys(sessionStorage)]"))
+
+
+def reload_and_compare(driver, wanted_state, when):
+    before = transcript(driver)
+    driver.refresh()
+    wait_for(lambda: state(driver) == wanted_state, f"the run restored {when}")
+    after = transcript(driver)
+    check(after == before, f"reloaded {when}, the transcript differs:\n  before {before[-200:]!r}"
+                           f"\n  after  {after[-200:]!r}")
+
+
+def run_through_from(driver, answers, taken_so_far):
+    """Answers each remaining prompt as it comes, then waits for the closing request."""
+    for taken, answer in enumerate(answers[taken_so_far:], start=taken_so_far):
+        wait_for(lambda: state(driver) == "reading" and echoed(driver) == taken,
+                 f"the prompt for {answer}", seconds=60)
+        type_answer(driver, answer)
+    wait_for(lambda: state(driver) == "key", "the closing request", seconds=60)
 
 
 def run_through(driver, answers):
@@ -174,13 +200,39 @@ def main(page, expected_path, answers_path, screenshots):
             "return document.querySelector('link[rel=icon]').href.startsWith('data:')"),
             "the page has no icon of its own")
 
+        # The tab is discarded and loaded again, as a phone does in the background: after an
+        # answer typed ahead, at a prompt in the middle of the run, and after the end. Each time
+        # the transcript is the same and the run goes on where it was.
+        type_answer(driver, answers[0])
+        reload_and_compare(driver, "pausing", "after an answer typed ahead")
+        for taken, answer in enumerate(answers[1:4], start=1):
+            wait_for(lambda: state(driver) == "reading" and echoed(driver) == taken,
+                     f"the prompt for {answer} after reloading", seconds=60)
+            type_answer(driver, answer)
+        wait_for(lambda: state(driver) == "reading" and echoed(driver) == 4,
+                 "the fifth prompt", seconds=60)
+        prompt = driver.find_element(By.ID, "prompt").text
+        reload_and_compare(driver, "reading", "at a prompt")
+        check(driver.find_element(By.ID, "prompt").text == prompt,
+              "the run does not go on at the same prompt")
+        run_through_from(driver, answers, 4)
+        driver.find_element(By.TAG_NAME, "body").send_keys(Keys.ARROW_UP)
+        wait_for(lambda: state(driver) == "ended", "the end of the second run")
+        check(transcript(driver) == shown, "the second run's transcript differs from the first")
+        reload_and_compare(driver, "ended", "after the end")
+        check(stored(driver) == (0, ["rtg-weryfikator-run"]),
+              f"stored beyond the tab's own run: {stored(driver)}")
+        driver.find_element(By.ID, "again").click()
+        wait_for(lambda: state(driver) == "pausing", "the third run's first pause")
+        check(driver.execute_script("return sessionStorage.length") == 0,
+              "a new run does not clear what was kept")
+
         errors = console_errors(driver)
         check(not errors, f"console errors: {errors}")
         requests = network_requests(driver, url)
         check(not requests, f"network requests: {requests}")
         check(driver.get_cookies() == [], "cookies were set")
-        check(driver.execute_script("return localStorage.length + sessionStorage.length") == 0,
-              "something was stored")
+        check(stored(driver)[0] == 0, "something was stored beyond the tab")
     finally:
         driver.quit()
 
