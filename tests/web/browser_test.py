@@ -7,7 +7,8 @@ during a pause, ahead of its question), and checks the transcript against the pr
 output with each answer echoed after its prompt, that there are 21 pauses of about 2 s, the key
 that ends the run (held down and pressed again, it starts nothing), the transcript saved as a
 file and printed alone, a new run started on purpose, and that nothing reached the console's
-errors or the network. A second run is reloaded, as a phone reloads a discarded tab, after an
+errors or the network; axe-core finds no accessibility violation at the start, at a prompt, at
+the key wait or at the end, in the light or the dark colour scheme. A second run is reloaded, as a phone reloads a discarded tab, after an
 answer typed ahead, at a prompt and after the end, and goes on with the same transcript. Saves
 screenshots at desktop and phone width, and of the end.
 """
@@ -76,6 +77,31 @@ def hold_enter(driver, repeats):
     driver.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "keyUp", **enter})
 
 
+AXE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "node_modules", "axe-core",
+                   "axe.min.js")
+
+
+def audit(driver, moment):
+    """axe-core's accessibility rules over the page as it stands, in the light and the dark
+    colour scheme: every violation is a failure."""
+    if not os.path.exists(AXE):
+        check(False, f"no axe-core at {AXE}: run npm ci in tests/web")
+        return
+    if not driver.execute_script("return typeof axe !== 'undefined'"):
+        with open(AXE, encoding="utf-8") as source:
+            driver.execute_script(source.read())
+    for scheme in ("light", "dark"):
+        driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "features": [{"name": "prefers-color-scheme", "value": scheme}]})
+        violations = driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "axe.run(document, {resultTypes: ['violations']}).then((results) => done("
+            "  results.violations.map((v) => `${v.id} (${v.impact}): `"
+            "    + v.nodes.map((n) => n.target.join(' ')).join(', '))));")
+        check(not violations, f"accessibility {moment}, {scheme}: {violations}")
+    driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+
+
 def stored(driver):
     """How many items local storage holds, and the keys of the tab's session storage."""
     return tuple(driver.execute_script(
@@ -107,6 +133,8 @@ def run_through(driver, answers):
     for taken, answer in enumerate(answers[1:], start=1):
         wait_for(lambda: state(driver) == "reading" and echoed(driver) == taken,
                  f"the prompt for {answer}", seconds=60)
+        if taken == 1:
+            audit(driver, "waiting at a prompt")
         type_answer(driver, answer)
     wait_for(lambda: state(driver) == "key", "the closing request", seconds=60)
 
@@ -125,6 +153,7 @@ def main(page, expected_path, answers_path, screenshots):
         check(driver.title.startswith("Weryfikator obliczeń"), f"title: {driver.title}")
         check(driver.execute_script("return document.documentElement.lang") == "pl", "lang")
         run_through(driver, answers)
+        audit(driver, "at the key wait")
 
         shown = transcript(driver)
         wanted = expected_screen(output, answers)
@@ -163,6 +192,7 @@ def main(page, expected_path, answers_path, screenshots):
         check(driver.switch_to.active_element.get_attribute("id") == "scroller",
               "focus did not go to the transcript at the end")
         driver.save_screenshot(f"{screenshots}/page-ended.png")
+        audit(driver, "at the end")
 
         # Saved as a UTF-8 text file, from memory.
         downloads = tempfile.mkdtemp(prefix="rtg-downloads-")
@@ -199,6 +229,7 @@ def main(page, expected_path, answers_path, screenshots):
         check(driver.execute_script(
             "return document.querySelector('link[rel=icon]').href.startsWith('data:')"),
             "the page has no icon of its own")
+        audit(driver, "at the start")
 
         # The tab is discarded and loaded again, as a phone does in the background: after an
         # answer typed ahead, at a prompt in the middle of the run, and after the end. Each time
