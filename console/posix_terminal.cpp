@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 namespace rtg::platform {
@@ -41,17 +42,30 @@ void set_terminal(int fd, const termios& settings, int when) {
 }
 
 // Keys come one at a time, unechoed and unedited; the terminal still turns Ctrl+C, Ctrl+\ and
-// Ctrl+Z into signals, Enter into a line end, and a line end into CR LF on screen. The program
-// reads only after poll announced a byte; if a signal key discarded it meanwhile, the read is cut
-// short by that signal (the handlers do not restart calls). A read waits for at least one byte
-// (VMIN = 1) rather than returning nothing: a shell that reads the terminal before the program
-// has given it back (a wrapper script stopped by Ctrl+Z together with it) then waits for the
-// settings to come back, instead of taking an empty read for the end of its input and exiting.
-termios without_echo_and_lines(termios settings) {
+// Ctrl+Z into signals, Enter into a line end, and a line end into CR LF on screen.
+//
+// The program's own reads never wait: a signal key discards what was typed, perhaps just after
+// poll announced it, and a read that waited then would wait with the signal already taken. So
+// the program reads through a file description of its own, opened non-blocking, which changes
+// nothing for anyone else, and the terminal makes others' reads wait for a byte (VMIN = 1): a
+// shell that reads it before the program has given it back (a wrapper script stopped by Ctrl+Z
+// together with the program) then waits for the settings to come back, instead of taking an
+// empty read for the end of its input and exiting. Where no such description can be had, reads
+// return at once with nothing (VMIN = 0) instead.
+termios without_echo_and_lines(termios settings, bool own_reader) {
   settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
-  settings.c_cc[VMIN] = 1;
+  settings.c_cc[VMIN] = own_reader ? 1 : 0;
   settings.c_cc[VTIME] = 0;
   return settings;
+}
+
+// The terminal opened anew for reading, non-blocking; -1 when it cannot be.
+int own_non_blocking_reader(int terminal) {
+  std::array<char, 256> name{};
+  if (::ttyname_r(terminal, name.data(), name.size()) != 0) {
+    return -1;
+  }
+  return above_standard_streams(::open(name.data(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
 }
 
 timespec as_timespec(nanoseconds length) {
@@ -184,12 +198,16 @@ class held_terminal::signal_reports {
   std::array<bool, guarded_signals.size()> caught_{};
 };
 
-held_terminal::held_terminal(int fd, int when) : fd_(fd) {
+held_terminal::held_terminal(int fd, int when) : fd_(fd), reader_(fd) {
   if (::tcgetattr(fd, &saved_) != 0) {
     return;
   }
   reports_ = std::make_unique<signal_reports>();
-  raw_ = without_echo_and_lines(saved_);
+  const int own_reader = own_non_blocking_reader(fd);
+  if (own_reader >= 0) {
+    reader_ = own_reader;
+  }
+  raw_ = without_echo_and_lines(saved_, own_reader >= 0);
   set_terminal(fd_, raw_, when);
 }
 
@@ -205,6 +223,9 @@ held_terminal::~held_terminal() {
     unanswered.push_back(*signal);
   }
   reports_.reset();
+  if (reader_ != fd_) {
+    ::close(reader_);
+  }
   for (const int signal : unanswered) {
     std::raise(signal);
   }
@@ -236,7 +257,7 @@ held_terminal::taken held_terminal::take_reported_signals() {
       const auto before = monotonic::now();
       reports_->act_as_before(SIGTSTP);
       result.stopped += monotonic::now() - before;
-      result.resumed = true;
+      resumed_unreported_ = true;
     } else {
       give_back(true);
       reports_->act_as_before(*signal);
@@ -246,8 +267,10 @@ held_terminal::taken held_terminal::take_reported_signals() {
   return result;
 }
 
-bool held_terminal::take_signals() {
-  return holds() && take_reported_signals().resumed;
+void held_terminal::take_signals() {
+  if (holds()) {
+    take_reported_signals();
+  }
 }
 
 held_terminal::wake held_terminal::wait(bool watch, monotonic::time_point* until) {
@@ -256,7 +279,8 @@ held_terminal::wake held_terminal::wait(bool watch, monotonic::time_point* until
     if (until != nullptr) {
       *until += signals.stopped;
     }
-    if (signals.resumed) {
+    // Also a stop taken while writing, which had nobody to tell.
+    if (std::exchange(resumed_unreported_, false)) {
       return wake::resumed;
     }
     timespec timeout{};
@@ -268,7 +292,7 @@ held_terminal::wake held_terminal::wait(bool watch, monotonic::time_point* until
       timeout = as_timespec(left);
     }
     std::array<pollfd, 2> watched{
-        {{watch ? fd_ : -1, POLLIN, 0}, {reports_->read_end(), POLLIN, 0}}};
+        {{watch ? reader_ : -1, POLLIN, 0}, {reports_->read_end(), POLLIN, 0}}};
     const int ready =
         ::ppoll(watched.data(), watched.size(), until != nullptr ? &timeout : nullptr, nullptr);
     if (ready < 0 && errno != EINTR) {

@@ -40,7 +40,9 @@ class held_terminal {
   held_terminal& operator=(held_terminal&&) = delete;
 
   bool holds() const { return reports_ != nullptr; }
-  int fd() const { return fd_; }
+  // Where the terminal is read: a non-blocking file description of the program's own when one
+  // can be had (a read finds nothing rather than waits), else the terminal's descriptor.
+  int fd() const { return reader_; }
   // The settings the terminal had, which it gets back.
   const termios& settings() const { return saved_; }
 
@@ -53,14 +55,14 @@ class held_terminal {
   wake wait(bool watch, monotonic::time_point* until);
 
   // Takes the signals reported so far: gives the terminal back, lets each act (end or stop the
-  // program), and takes the terminal again if the program lives on. True after a stop.
-  bool take_signals();
+  // program), and takes the terminal again if the program lives on. A stop is told by the next
+  // wait, wherever it was taken.
+  void take_signals();
 
  private:
   class signal_reports;
 
   struct taken {
-    bool resumed = false;
     monotonic::duration stopped{};
   };
   taken take_reported_signals();
@@ -69,9 +71,11 @@ class held_terminal {
   void take_again();
 
   int fd_;
+  int reader_;
   termios saved_{};
   termios raw_{};
   std::unique_ptr<signal_reports> reports_;
+  bool resumed_unreported_ = false;
 };
 
 // One byte from a held terminal; nothing when it is gone.
