@@ -19,12 +19,6 @@ namespace rtg::platform {
 
 namespace {
 
-using std::chrono::nanoseconds;
-
-bool would_block(int error) {
-  return error == EAGAIN || error == EWOULDBLOCK;
-}
-
 // Waits for a file that is non-blocking (a flag shared with whoever else has it open, and so
 // not ours to change) until it is ready, or a signal comes.
 void wait_ready(int fd, short events) {
@@ -56,13 +50,6 @@ std::string as_written_to(std::string_view bytes, bool to_terminal) {
   return to_terminal ? cp1250::to_utf8(bytes) : std::string(bytes);
 }
 
-timespec as_timespec(nanoseconds length) {
-  constexpr long nanoseconds_per_second = 1'000'000'000;
-  const auto count = length.count() < 0 ? 0 : length.count();
-  return {static_cast<time_t>(count / nanoseconds_per_second),
-          static_cast<long>(count % nanoseconds_per_second)};
-}
-
 editing_keys editing_keys_of(const termios& settings) {
   return {settings.c_cc[VERASE], settings.c_cc[VKILL], settings.c_cc[VWERASE], settings.c_cc[VEOF]};
 }
@@ -74,11 +61,8 @@ int open_for_echo(int terminal, const termios& settings) {
   if ((settings.c_lflag & ECHO) == 0) {
     return -1;
   }
-  std::array<char, 256> name{};
-  const int fd = ::ttyname_r(terminal, name.data(), name.size()) != 0
-                     ? -1
-                     : ::open(name.data(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  return above_standard_streams(fd >= 0 ? fd : ::dup(terminal));
+  const int fd = open_terminal_anew(terminal, O_WRONLY);
+  return fd >= 0 ? fd : above_standard_streams(::dup(terminal));
 }
 
 // Reading from a pipe or a file: there is more until read says 0.

@@ -59,26 +59,6 @@ termios without_echo_and_lines(termios settings, bool own_reader) {
   return settings;
 }
 
-// The terminal opened anew for reading, non-blocking; -1 when it cannot be.
-int own_non_blocking_reader(int terminal) {
-  std::array<char, 256> name{};
-  if (::ttyname_r(terminal, name.data(), name.size()) != 0) {
-    return -1;
-  }
-  return above_standard_streams(::open(name.data(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-}
-
-timespec as_timespec(nanoseconds length) {
-  constexpr long nanoseconds_per_second = 1'000'000'000;
-  const auto count = length.count() < 0 ? 0 : length.count();
-  return {static_cast<time_t>(count / nanoseconds_per_second),
-          static_cast<long>(count % nanoseconds_per_second)};
-}
-
-bool would_block(int error) {
-  return error == EAGAIN || error == EWOULDBLOCK;
-}
-
 // SIGTTOU held back for as long as the object lives: a program that was moved to the background
 // must still be able to give the terminal back, not stop for trying.
 class background_output_allowed {
@@ -100,6 +80,25 @@ class background_output_allowed {
 };
 
 }  // namespace
+
+bool would_block(int error) {
+  return error == EAGAIN || error == EWOULDBLOCK;
+}
+
+timespec as_timespec(std::chrono::nanoseconds length) {
+  constexpr long nanoseconds_per_second = 1'000'000'000;
+  const auto count = length.count() < 0 ? 0 : length.count();
+  return {static_cast<time_t>(count / nanoseconds_per_second),
+          static_cast<long>(count % nanoseconds_per_second)};
+}
+
+int open_terminal_anew(int terminal, int flags) {
+  std::array<char, 256> name{};
+  if (::ttyname_r(terminal, name.data(), name.size()) != 0) {
+    return -1;
+  }
+  return above_standard_streams(::open(name.data(), flags | O_NOCTTY | O_CLOEXEC));
+}
 
 int above_standard_streams(int fd) {
   constexpr int first_free = STDERR_FILENO + 1;
@@ -203,7 +202,7 @@ held_terminal::held_terminal(int fd, int when) : fd_(fd), reader_(fd) {
     return;
   }
   reports_ = std::make_unique<signal_reports>();
-  const int own_reader = own_non_blocking_reader(fd);
+  const int own_reader = open_terminal_anew(fd, O_RDONLY | O_NONBLOCK);
   if (own_reader >= 0) {
     reader_ = own_reader;
   }
@@ -249,14 +248,14 @@ void held_terminal::take_again() {
   set_terminal(fd_, raw_, TCSANOW);
 }
 
-held_terminal::taken held_terminal::take_reported_signals() {
-  taken result;
+monotonic::duration held_terminal::take_reported_signals() {
+  monotonic::duration stopped{};
   while (const std::optional<int> signal = reports_->next()) {
     if (*signal == SIGTSTP) {
       give_back(false);  // the program carries on: what was typed stays for it
       const auto before = monotonic::now();
       reports_->act_as_before(SIGTSTP);
-      result.stopped += monotonic::now() - before;
+      stopped += monotonic::now() - before;
       resumed_unreported_ = true;
     } else {
       give_back(true);
@@ -264,7 +263,7 @@ held_terminal::taken held_terminal::take_reported_signals() {
     }
     take_again();
   }
-  return result;
+  return stopped;
 }
 
 void held_terminal::take_signals() {
@@ -275,9 +274,9 @@ void held_terminal::take_signals() {
 
 held_terminal::wake held_terminal::wait(bool watch, monotonic::time_point* until) {
   for (;;) {
-    const taken signals = take_reported_signals();
+    const monotonic::duration stopped = take_reported_signals();
     if (until != nullptr) {
-      *until += signals.stopped;
+      *until += stopped;
     }
     // Also a stop taken while writing, which had nobody to tell.
     if (std::exchange(resumed_unreported_, false)) {

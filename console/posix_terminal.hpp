@@ -8,6 +8,7 @@
 #pragma once
 
 #include <termios.h>
+#include <ctime>
 
 #include <chrono>
 #include <memory>
@@ -20,6 +21,15 @@ using monotonic = std::chrono::steady_clock;
 // The descriptor moved above the standard streams, so that a file the program opens never takes
 // the place of a closed standard input, output or error; -1 stays -1.
 int above_standard_streams(int fd);
+
+// The terminal behind a descriptor, opened anew by its name with `flags` (a file description of
+// the program's own), above the standard streams; -1 when it cannot be.
+int open_terminal_anew(int terminal, int flags);
+
+// Whether a call failed only because a non-blocking file had nothing to give or take.
+bool would_block(int error);
+
+timespec as_timespec(std::chrono::nanoseconds length);
 
 class held_terminal {
  public:
@@ -62,10 +72,8 @@ class held_terminal {
  private:
   class signal_reports;
 
-  struct taken {
-    monotonic::duration stopped{};
-  };
-  taken take_reported_signals();
+  // Returns how long the program was stopped meanwhile.
+  monotonic::duration take_reported_signals();
   // Back to the terminal's own settings; `drop_typed` when the program will not read again.
   void give_back(bool drop_typed);
   void take_again();

@@ -490,7 +490,22 @@ TEST(suspend, a_stop_during_a_pause_gives_the_terminal_back_and_does_not_shorten
   EXPECT_TRUE(ending.terminal_as_new);
 }
 
-TEST(suspend, a_stop_during_a_reading_resumes_without_the_terminal_echoing) {
+// A stop during a reading, with part of the answer typed before it and the rest after `fg`.
+struct stop_in_reading_case {
+  std::string name;
+  std::string typed_before;
+  std::string typed_after;
+  std::string screen_end;
+};
+
+void PrintTo(const stop_in_reading_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class stop_during_a_reading : public ::testing::TestWithParam<stop_in_reading_case> {};
+
+TEST_P(stop_during_a_reading, shows_the_prompt_and_what_was_typed_again_without_the_terminal_echo) {
+  const stop_in_reading_case& c = GetParam();
   const pty_child child = spawn_on_pty([] {
     return run_as_job(
         [] {
@@ -504,41 +519,28 @@ TEST(suspend, a_stop_during_a_reading_resumes_without_the_terminal_echoing) {
   std::string seen;
   ASSERT_TRUE(read_until(child.master, seen, "A = "));
   ASSERT_TRUE(wait_until_raw(child.master));
+  if (!c.typed_before.empty()) {
+    type_on(child.master, c.typed_before);
+    ASSERT_TRUE(read_until(child.master, seen, "A = " + c.typed_before));
+  }
   ASSERT_TRUE(stop_and_resume(child.master, seen));
-  type_on(child.master, "7.2\r");
+  type_on(child.master, c.typed_after);
 
   const terminal_ending ending = finish(child, seen);
   EXPECT_TRUE(exited_with(ending.exit, 0));
-  // The prompt is shown again after the shell's lines, and the answer echoed once, by the
-  // program: the terminal's own echo is off again.
-  EXPECT_TRUE(ending.screen.ends_with("[continued]\r\nA = 7.2\r\n\r\n[7.2]\r\n")) << seen;
+  EXPECT_TRUE(ending.screen.ends_with(c.screen_end)) << seen;
   EXPECT_TRUE(ending.terminal_as_new);
 }
 
-TEST(suspend, a_half_typed_answer_is_shown_again_after_fg_as_it_will_be_judged) {
-  const pty_child child = spawn_on_pty([] {
-    return run_as_job(
-        [] {
-          system_console con;
-          con.write_text(ask(con, "A = ") + "\n");
-          return 0;
-        },
-        100ms);
-  });
-  ASSERT_GT(child.pid, 0);
-  std::string seen;
-  ASSERT_TRUE(read_until(child.master, seen, "A = "));
-  ASSERT_TRUE(wait_until_raw(child.master));
-  type_on(child.master, "28");
-  ASSERT_TRUE(read_until(child.master, seen, "A = 28"));
-  ASSERT_TRUE(stop_and_resume(child.master, seen));
-  type_on(child.master, "2\r");
-
-  const terminal_ending ending = finish(child, seen);
-  EXPECT_TRUE(exited_with(ending.exit, 0));
-  EXPECT_TRUE(ending.screen.ends_with("[continued]\r\nA = 282\r\n\r\n[282]\r\n")) << seen;
-  EXPECT_TRUE(ending.terminal_as_new);
-}
+// After the shell's lines the prompt is shown again with what was typed of the answer, which is
+// what is judged; the answer is echoed once, by the program: the terminal's own echo is off.
+INSTANTIATE_TEST_SUITE_P(
+    table, stop_during_a_reading,
+    ::testing::Values(stop_in_reading_case{"nothing_typed_before", "", "7.2\r",
+                                           "[continued]\r\nA = 7.2\r\n\r\n[7.2]\r\n"},
+                      stop_in_reading_case{"half_an_answer_typed_before", "28", "2\r",
+                                           "[continued]\r\nA = 282\r\n\r\n[282]\r\n"}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(suspend, keeps_lines_typed_ahead_for_the_reading_after_fg) {
   const pty_child child = spawn_on_pty([] {

@@ -117,11 +117,14 @@ def reload_and_compare(driver, wanted_state, when):
                            f"\n  after  {after[-200:]!r}")
 
 
-def run_through_from(driver, answers, taken_so_far):
-    """Answers each remaining prompt as it comes, then waits for the closing request."""
+def run_through_from(driver, answers, taken_so_far, at_first_prompt=None):
+    """Answers each remaining prompt as it comes, then waits for the closing request;
+    `at_first_prompt` is called at the first of those prompts, before it is answered."""
     for taken, answer in enumerate(answers[taken_so_far:], start=taken_so_far):
         wait_for(lambda: state(driver) == "reading" and echoed(driver) == taken,
                  f"the prompt for {answer}", seconds=60)
+        if at_first_prompt and taken == taken_so_far:
+            at_first_prompt()
         type_answer(driver, answer)
     wait_for(lambda: state(driver) == "key", "the closing request", seconds=60)
 
@@ -130,13 +133,7 @@ def run_through(driver, answers):
     # The first answer goes in during the opening pauses, before its question is asked.
     wait_for(lambda: state(driver) == "pausing", "the first pause")
     type_answer(driver, answers[0])
-    for taken, answer in enumerate(answers[1:], start=1):
-        wait_for(lambda: state(driver) == "reading" and echoed(driver) == taken,
-                 f"the prompt for {answer}", seconds=60)
-        if taken == 1:
-            audit(driver, "waiting at a prompt")
-        type_answer(driver, answer)
-    wait_for(lambda: state(driver) == "key", "the closing request", seconds=60)
+    run_through_from(driver, answers, 1, lambda: audit(driver, "waiting at a prompt"))
 
 
 def main(page, expected_path, answers_path, screenshots):

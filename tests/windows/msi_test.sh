@@ -7,18 +7,14 @@
 set -uo pipefail
 wine=$1 wineserver=$2 exe=$3 note=$4 version=$5
 tests=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=../support/script_checks.sh
+. "$tests/support/script_checks.sh"
 work=$(mktemp -d)
 export WINEPREFIX=$work/prefix WINEDEBUG=-all
 unset DISPLAY
 trap '"$wineserver" -k 2>/dev/null; rm -rf "$work"' EXIT
 cd "$work" || exit 1
 
-passed=0 failed=0
-check() {  # check MESSAGE COMMAND...
-  local message=$1
-  shift
-  if "$@"; then passed=$((passed + 1)); else echo "FAILED: $message"; failed=$((failed + 1)); fi
-}
 installed_dir="$WINEPREFIX/drive_c/Program Files/rtg-weryfikator"
 uninstall_entries() {
   "$wine" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null |
@@ -54,5 +50,4 @@ check "and the newer one stays" grep -q "$newer" <(uninstall_entries)
 check "uninstalls silently" succeeds "$wine" msiexec /x newer.msi /qn
 check "no file, folder, shortcut or uninstall entry is left" has_no_trace
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish

@@ -8,17 +8,13 @@ set -uo pipefail
 exe=$1 note=$2 version=$3
 shift 4
 tests=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=../support/script_checks.sh
+. "$tests/support/script_checks.sh"
 windows=$tests/../packaging/windows
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 
-passed=0 failed=0
-check() {
-  local message=$1
-  shift
-  if "$@"; then passed=$((passed + 1)); else echo "FAILED: $message"; failed=$((failed + 1)); fi
-}
 quietly() { "$@" >/dev/null 2>&1; }
 same_contents() {  # two installers with the same tables and streams
   mkdir -p "$1.dump" "$2.dump" &&
@@ -50,5 +46,4 @@ check "removing the signature gives back the unsigned installer's contents" \
   eval 'quietly osslsigncode remove-signature -in signed.msi -out removed.msi &&
         same_contents removed.msi unsigned.msi'
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish
