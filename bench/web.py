@@ -23,7 +23,7 @@ sys.path.insert(0, HERE)
 from selenium.webdriver.common.by import By  # noqa: E402
 
 import pacing  # noqa: E402
-from chromium import observed, page_url, start_browser, state, wait_for  # noqa: E402
+from engines import Chromium, page_url, wait_for  # noqa: E402
 
 # Notes, with the page's clock, each Enter in the entry line and the frame after each text.
 TIMING = r"""
@@ -45,34 +45,35 @@ def figures(values):
 RELOADS = 5
 
 
-def first_texts(driver, url):
+def first_texts(engine, url):
     """The first text after navigation, and after the page's file was read, for a cold load in
     a new browser and then for reloads."""
     loads = []
     for _ in range(1 + RELOADS):
-        driver.get(url)
-        wait_for(lambda: observed(driver)["texts"], "the first text")
-        first = observed(driver)["texts"][0][1]
-        read = driver.execute_script(
+        engine.driver.get(url)
+        wait_for(lambda: engine.observed()["texts"], "the first text")
+        first = engine.observed()["texts"][0][1]
+        read = engine.driver.execute_script(
             "return performance.getEntriesByType('navigation')[0].responseEnd")
         loads.append((first, first - read))
     return loads
 
 
 def page_run(page):
-    driver = start_browser()
+    engine = Chromium()
+    driver = engine.driver
     driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": TIMING})
     try:
-        loads = first_texts(driver, page_url(page))
+        loads = first_texts(engine, page_url(page))
         driver.get(page_url(page))
         echoed = "return document.querySelectorAll('#transcript .entry').length"
         for taken, answer in enumerate(pacing.ANSWERS):
-            wait_for(lambda: state(driver) == "reading"
+            wait_for(lambda: engine.state() == "reading"
                      and driver.execute_script(echoed) == taken, f"prompt {taken}", 60)
             driver.find_element(By.ID, "entry").send_keys(answer + "\n")
-        wait_for(lambda: state(driver) == "key", "the closing request", 60)
+        wait_for(lambda: engine.state() == "key", "the closing request", 60)
         time.sleep(0.2)
-        log = observed(driver)
+        log = engine.observed()
         bench = driver.execute_script("return window.__bench")
         heap = driver.execute_cdp_cmd("Runtime.getHeapUsage", {})
     finally:
