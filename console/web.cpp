@@ -12,22 +12,23 @@ namespace {
 constexpr int standard_output = 1;
 constexpr int standard_error = 2;
 
-// NOLINTBEGIN: the host's side, in JavaScript.
-EM_JS(int, host_output_is_terminal, (), { return Module.rtgHost.outputIsTerminal() ? 1 : 0; });
+// NOLINTBEGIN: the host's side, in JavaScript. The host's names are quoted: the page's script
+// is minified with its property names renamed, and the host is not part of it.
+EM_JS(int, host_output_is_terminal, (), { return Module["rtgHost"]["outputIsTerminal"]() ? 1 : 0; });
 
 EM_JS(void, host_write, (int stream, const char* bytes, std::size_t count),
-      { Module.rtgHost.write(stream, HEAPU8.slice(bytes, bytes + count)); });
+      { Module["rtgHost"]["write"](stream, HEAPU8.slice(bytes, bytes + count)); });
 
 // At most `size` bytes of typed input; none when the input ended.
 EM_ASYNC_JS(int, host_read, (char* space, int size), {
-  const bytes = await Module.rtgHost.read(size);
+  const bytes = await Module["rtgHost"]["read"](size);
   HEAPU8.set(bytes, space);
   return bytes.length;
 });
 
-EM_ASYNC_JS(void, host_sleep, (double milliseconds), { await Module.rtgHost.sleep(milliseconds); });
+EM_ASYNC_JS(void, host_sleep, (double milliseconds), { await Module["rtgHost"]["sleep"](milliseconds); });
 
-EM_ASYNC_JS(void, host_wait_for_key, (), { await Module.rtgHost.waitForKey(); });
+EM_ASYNC_JS(void, host_wait_for_key, (), { await Module["rtgHost"]["waitForKey"](); });
 // NOLINTEND
 
 void write_to(int stream, std::string_view bytes) {
