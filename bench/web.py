@@ -3,15 +3,25 @@
 
     /usr/bin/python3 bench/web.py [build/web/rtg-weryfikator.html] [build/release/rtg-weryfikator]
 
-Debian's python, for Debian's selenium. Reports for each the file size, the time to the first
+Debian's python, for Debian's selenium; the page's start-up and Lighthouse need the pinned tools
+of bench/package.json (npm ci in bench). Reports for each the file size, the time to the first
 text, each pause's deviation from 2 s, the time from an answer to the reply, and the memory
 (the page's JavaScript heap; the native program's peak RSS). In the page,
 an answer is typed the moment its reading starts, the time runs from the Enter key to the
 reply's text in the page, and to the next frame that shows it.
+
+For the page's start-up, bench/startup.mjs sets its first contentful paint beside a one-word
+page's, cold and warm, in one Chromium; the page's shell alone (its markup and style, without
+the program) is measured the same way, which shows how much of the difference is the program's.
+Lighthouse then scores the page served from 127.0.0.1 (it refuses pages from disk).
 """
 import contextlib
 import io
+import json
 import os
+import re
+import subprocess
+import tempfile
 import statistics
 import sys
 import time
@@ -23,6 +33,10 @@ sys.path.insert(0, HERE)
 from selenium.webdriver.common.by import By  # noqa: E402
 
 import pacing  # noqa: E402
+from page_server import PageServer  # noqa: E402
+
+TOOLS = os.path.join(HERE, "node_modules")
+STARTUP_ROUNDS = 30
 from engines import Chromium, page_url, wait_for  # noqa: E402
 
 # Notes, with the page's clock, each Enter in the entry line and the frame after each text.
@@ -92,6 +106,60 @@ def page_run(page):
             "heap": heap}
 
 
+def startup(page):
+    """The first contentful paint's medians, cold and warm, against a one-word page's."""
+    result = subprocess.run(["node", os.path.join(HERE, "startup.mjs"), page, str(STARTUP_ROUNDS)],
+                            capture_output=True, text=True, check=True, cwd=HERE)
+    return json.loads(result.stdout)
+
+
+def shell_of(page, folder):
+    """The page without its scripts: what the browser paints before the program starts."""
+    with open(page, encoding="utf-8") as file:
+        markup = re.sub(r"<script>.*?</script>", "", file.read(), flags=re.S)
+    shell = os.path.join(folder, "shell.html")
+    with open(shell, "w", encoding="utf-8") as file:
+        file.write(markup)
+    return shell
+
+
+def lighthouse(page):
+    """Lighthouse's scores and its first contentful paint (simulated on a slow phone)."""
+    server = PageServer(page)
+    try:
+        result = subprocess.run(
+            [os.path.join(TOOLS, ".bin", "lighthouse"), server.url, "--output=json", "--quiet",
+             "--chrome-flags=--headless=new --no-sandbox --disable-gpu",
+             "--only-categories=performance,accessibility,best-practices"],
+            capture_output=True, text=True, check=True,
+            env=dict(os.environ, CHROME_PATH="/usr/bin/chromium"))
+    finally:
+        server.close()
+    report = json.loads(result.stdout)
+    scores = {name: round(category["score"] * 100) for name, category
+              in report["categories"].items()}
+    return scores, report["audits"]["first-contentful-paint"]["displayValue"], server.requests
+
+
+def print_startup(page):
+    if not os.path.isdir(TOOLS):
+        print("start-up and Lighthouse: run npm ci in bench first")
+        return
+    print(f"first contentful paint in one Chromium, median of {STARTUP_ROUNDS} alternating rounds")
+    print(f"  {'':24}{'one word':>10}{'this':>8}{'ratio':>7}")
+    with tempfile.TemporaryDirectory() as folder:
+        for name, path in (("page", page), ("shell alone", shell_of(page, folder))):
+            figures_of = startup(path)
+            for kind in ("cold", "warm"):
+                row = figures_of[kind]
+                print(f"  {name + ', ' + kind:24}{row['word']:>8.0f} ms{row['page']:>5.0f} ms"
+                      f"{row['ratio']:>7.2f}")
+    scores, paint, requests = lighthouse(page)
+    print("Lighthouse 12.2.3, served from 127.0.0.1: "
+          + ", ".join(f"{name} {score}" for name, score in scores.items())
+          + f"; first contentful paint {paint} (simulated); requests: {', '.join(requests)}")
+
+
 def native_run(program):
     printed = io.StringIO()
     with contextlib.redirect_stdout(printed):
@@ -111,6 +179,7 @@ def main():
         if os.path.exists(path):
             print(f"  {name:22} {os.path.getsize(path):>9,} bytes")
 
+    print_startup(page)
     web = page_run(page)
     print("page in headless Chromium")
     cold, warm = web["loads"][0], web["loads"][1:]
