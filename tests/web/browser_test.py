@@ -12,7 +12,8 @@ nothing reached the console's errors, the network, cookies or local storage. axe
 accessibility violation at the start, at a prompt, at the key wait or at the end, in the light
 or the dark colour scheme. A second run is reloaded, as a phone reloads a discarded tab, after
 an answer typed ahead, at a prompt and after the end, and goes on with the same transcript.
-Saves screenshots, named after the engine, at desktop and phone width, and of the end.
+Saves screenshots, named after the engine, at desktop and phone width, and of the end in the
+light and the dark colour scheme.
 """
 import os
 import sys
@@ -130,6 +131,9 @@ def end_with_keys(engine, shown, screenshots):
                         "return view.scrollTop + view.clientHeight >= view.scrollHeight - 1"),
           "the transcript's last lines are hidden below the end's buttons")
     engine.screenshot(f"{screenshots}/page-{engine.name}-ended.png")
+    engine.emulate(scheme="dark")
+    engine.screenshot(f"{screenshots}/page-{engine.name}-ended-dark.png")
+    engine.emulate()
     for key in ("Enter", "Enter", "ArrowUp"):
         engine.press(key)
     time.sleep(SETTLE_S)
