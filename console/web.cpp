@@ -14,7 +14,8 @@ constexpr int standard_error = 2;
 
 // NOLINTBEGIN: the host's side, in JavaScript. The host's names are quoted: the page's script
 // is minified with its property names renamed, and the host is not part of it.
-EM_JS(int, host_output_is_terminal, (), { return Module["rtgHost"]["outputIsTerminal"]() ? 1 : 0; });
+EM_JS(int, host_output_is_terminal, (),
+      { return Module["rtgHost"]["outputIsTerminal"]() ? 1 : 0; });
 
 EM_JS(void, host_write, (int stream, const char* bytes, std::size_t count),
       { Module["rtgHost"]["write"](stream, HEAPU8.slice(bytes, bytes + count)); });
@@ -26,7 +27,8 @@ EM_ASYNC_JS(int, host_read, (char* space, int size), {
   return bytes.length;
 });
 
-EM_ASYNC_JS(void, host_sleep, (double milliseconds), { await Module["rtgHost"]["sleep"](milliseconds); });
+EM_ASYNC_JS(void, host_sleep, (double milliseconds),
+            { await Module["rtgHost"]["sleep"](milliseconds); });
 
 EM_ASYNC_JS(void, host_wait_for_key, (), { await Module["rtgHost"]["waitForKey"](); });
 // NOLINTEND
