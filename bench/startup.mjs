@@ -2,8 +2,8 @@
 // (Debian's, headless), by hand: node bench/startup.mjs PAGE [ROUNDS]
 //
 // Each round opens both pages, in alternating order, each in a new browser context (a cold
-// load: nothing cached, no state) and then reloads it (a warm load). Prints the medians and
-// the page's ratios to the one-word page as JSON.
+// load: nothing cached, no state) and then reloads it (a warm load). Prints the trimmed means
+// and the page's ratios to the one-word page as JSON.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -44,10 +44,13 @@ async function coldAndWarm(browser, url) {
   }
 }
 
-const median = (values) => {
+// Chromium gives paint times in coarse steps (a few milliseconds), so a median moves by a whole
+// step from run to run; the mean of the middle 80 % resolves finer and still drops the outliers.
+const trimmedMean = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+  const cut = Math.floor(sorted.length / 10);
+  const middle = sorted.slice(cut, sorted.length - cut);
+  return middle.reduce((sum, value) => sum + value, 0) / middle.length;
 };
 
 const browser = await puppeteer.launch({
@@ -74,7 +77,7 @@ try {
 
 const result = { rounds };
 for (const kind of ['cold', 'warm']) {
-  result[kind] = { word: median(figures.word[kind]), page: median(figures.page[kind]) };
+  result[kind] = { word: trimmedMean(figures.word[kind]), page: trimmedMean(figures.page[kind]) };
   result[kind].ratio = result[kind].page / result[kind].word;
 }
 console.log(JSON.stringify(result));

@@ -36,7 +36,7 @@ import pacing  # noqa: E402
 from page_server import PageServer  # noqa: E402
 
 TOOLS = os.path.join(HERE, "node_modules")
-STARTUP_ROUNDS = 30
+STARTUP_ROUNDS = 100
 from engines import Chromium, page_url, wait_for  # noqa: E402
 
 # Notes, with the page's clock, each Enter in the entry line and the frame after each text.
@@ -145,7 +145,7 @@ def print_startup(page):
     if not os.path.isdir(TOOLS):
         print("start-up and Lighthouse: run npm ci in bench first")
         return
-    print(f"first contentful paint in one Chromium, median of {STARTUP_ROUNDS} alternating rounds")
+    print(f"first contentful paint in one Chromium, mean of the middle 80 % of {STARTUP_ROUNDS} alternating rounds")
     print(f"  {'':24}{'one word':>10}{'this':>8}{'ratio':>7}")
     with tempfile.TemporaryDirectory() as folder:
         for name, path in (("page", page), ("shell alone", shell_of(page, folder))):
