@@ -145,14 +145,15 @@ def print_startup(page):
     if not os.path.isdir(TOOLS):
         print("start-up and Lighthouse: run npm ci in bench first")
         return
-    print(f"first contentful paint in one Chromium, mean of the middle 80 % of {STARTUP_ROUNDS} alternating rounds")
-    print(f"  {'':24}{'one word':>10}{'this':>8}{'ratio':>7}")
+    print("first contentful paint in one Chromium, mean of the middle 80 % of "
+          f"{STARTUP_ROUNDS} alternating rounds")
+    print(f"  {'':24}{'one word':>11}{'this':>9}{'ratio':>7}")
     with tempfile.TemporaryDirectory() as folder:
         for name, path in (("page", page), ("shell alone", shell_of(page, folder))):
             figures_of = startup(path)
             for kind in ("cold", "warm"):
                 row = figures_of[kind]
-                print(f"  {name + ', ' + kind:24}{row['word']:>8.0f} ms{row['page']:>5.0f} ms"
+                print(f"  {name + ', ' + kind:24}{row['word']:>8.1f} ms{row['page']:>6.1f} ms"
                       f"{row['ratio']:>7.2f}")
     scores, paint, requests = lighthouse(page)
     print("Lighthouse 12.2.3, served from 127.0.0.1: "
