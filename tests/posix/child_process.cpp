@@ -159,6 +159,10 @@ int run_as_job(const std::function<int()>& body, std::chrono::milliseconds held)
   }
 }
 
+pty_child spawn_job_on_pty(const std::function<int()>& body, std::chrono::milliseconds held) {
+  return spawn_on_pty([body, held] { return run_as_job(body, held); });
+}
+
 bool terminal_is_canonical_with_echo(int master) {
   termios settings{};
   return tcgetattr(master, &settings) == 0 && (settings.c_lflag & ICANON) != 0 &&

@@ -56,6 +56,9 @@ bool terminal_as_new(int master);
 // Returns the job's exit status, or 128 + the signal that ended it.
 int run_as_job(const std::function<int()>& body, std::chrono::milliseconds held);
 
+// `body` as a job of run_as_job's shell, on a new pseudo-terminal.
+pty_child spawn_job_on_pty(const std::function<int()>& body, std::chrono::milliseconds held);
+
 // The wait status, or nothing if the child was still running at the bound (it is then killed).
 std::optional<int> wait_for_exit(pid_t pid, std::chrono::milliseconds bound = patience);
 

@@ -463,20 +463,18 @@ constexpr auto held_stopped = 1500ms;
 }
 
 TEST(suspend, a_stop_during_a_pause_gives_the_terminal_back_and_does_not_shorten_it) {
-  const pty_child child = spawn_on_pty([] {
-    return run_as_job(
-        [] {
-          system_console con;
-          // The stop may come while the text is still being written: that counts as well.
-          const auto start = std::chrono::steady_clock::now();
-          con.write_text("[pausing]");
-          con.pause();
-          const auto paused = std::chrono::steady_clock::now() - start;
-          // A lower bound only: a busy machine makes it longer, never shorter.
-          return paused >= pause_length + held_stopped ? 0 : 3;
-        },
-        held_stopped);
-  });
+  const pty_child child = spawn_job_on_pty(
+      [] {
+        system_console con;
+        // The stop may come while the text is still being written: that counts as well.
+        const auto start = std::chrono::steady_clock::now();
+        con.write_text("[pausing]");
+        con.pause();
+        const auto paused = std::chrono::steady_clock::now() - start;
+        // A lower bound only: a busy machine makes it longer, never shorter.
+        return paused >= pause_length + held_stopped ? 0 : 3;
+      },
+      held_stopped);
   ASSERT_GT(child.pid, 0);
   std::string seen;
   ASSERT_TRUE(read_until(child.master, seen, "[pausing]"));
@@ -506,15 +504,13 @@ class stop_during_a_reading : public ::testing::TestWithParam<stop_in_reading_ca
 
 TEST_P(stop_during_a_reading, shows_the_prompt_and_what_was_typed_again_without_the_terminal_echo) {
   const stop_in_reading_case& c = GetParam();
-  const pty_child child = spawn_on_pty([] {
-    return run_as_job(
-        [] {
-          system_console con;
-          con.write_text(ask(con, "A = ") + "\n");
-          return 0;
-        },
-        100ms);
-  });
+  const pty_child child = spawn_job_on_pty(
+      [] {
+        system_console con;
+        con.write_text(ask(con, "A = ") + "\n");
+        return 0;
+      },
+      100ms);
   ASSERT_GT(child.pid, 0);
   std::string seen;
   ASSERT_TRUE(read_until(child.master, seen, "A = "));
@@ -543,17 +539,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(suspend, keeps_lines_typed_ahead_for_the_reading_after_fg) {
-  const pty_child child = spawn_on_pty([] {
-    return run_as_job(
-        [] {
-          system_console con;
-          con.write_text("[pausing]");
-          con.pause();
-          con.write_text(ask(con, "\nA = ") + "\n");
-          return 0;
-        },
-        100ms);
-  });
+  const pty_child child = spawn_job_on_pty(
+      [] {
+        system_console con;
+        con.write_text("[pausing]");
+        con.pause();
+        con.write_text(ask(con, "\nA = ") + "\n");
+        return 0;
+      },
+      100ms);
   ASSERT_GT(child.pid, 0);
   std::string seen;
   ASSERT_TRUE(read_until(child.master, seen, "[pausing]"));
@@ -572,16 +566,14 @@ TEST(suspend, keeps_lines_typed_ahead_for_the_reading_after_fg) {
 }
 
 TEST(suspend, a_stop_during_the_key_wait_resumes_waiting_for_one_key_without_enter) {
-  const pty_child child = spawn_on_pty([] {
-    return run_as_job(
-        [] {
-          system_console con;
-          con.write_text("[press a key]");
-          con.wait_for_key();
-          return 0;
-        },
-        100ms);
-  });
+  const pty_child child = spawn_job_on_pty(
+      [] {
+        system_console con;
+        con.write_text("[press a key]");
+        con.wait_for_key();
+        return 0;
+      },
+      100ms);
   ASSERT_GT(child.pid, 0);
   std::string seen;
   ASSERT_TRUE(read_until(child.master, seen, "[press a key]"));
