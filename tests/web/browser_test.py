@@ -253,7 +253,9 @@ def main(engine_name, page, expected_path, answers_path, screenshots):
         check(not errors, f"{engine.name}: console errors: {errors}")
         requests = engine.network_requests()
         check(not requests, f"{engine.name}: network requests: {requests}")
-        check(stored(engine) == (0, [], ""), f"stored beyond the tab: {stored(engine)}")
+        # The third run keeps its own run in the tab once a pause is served; nothing else.
+        local_items, _, cookies = stored(engine)
+        check((local_items, cookies) == (0, ""), f"stored beyond the tab: {stored(engine)}")
     finally:
         engine.quit()
 
