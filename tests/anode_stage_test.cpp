@@ -36,7 +36,7 @@ TEST_P(anode_answers, give_the_exact_transcript) {
   const anode_case& c = GetParam();
   recording_console con(c.input);
   EXPECT_EQ(anode_stage(con), stage_outcome::completed);
-  EXPECT_EQ(con.transcript(), question + c.between + closing);
+  EXPECT_PRED_FORMAT2(testing::same_transcript, question + c.between + closing, con.transcript());
 }
 
 INSTANTIATE_TEST_SUITE_P(

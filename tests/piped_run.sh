@@ -3,7 +3,8 @@
 # and output redirected, and compares what it wrote and how it ended with the expected bytes.
 #   --answers FILE  standard input
 #   --output FILE   expected standard output (Windows-1250)
-#   --error FILE    expected standard error (none when not given)
+#   --error FILE    expected standard error (none when not given; "any" leaves it unchecked, and
+#                   shows its end when something else fails)
 #   --status N      expected exit status (0 when not given)
 #   --crlf          the build writes text mode line ends: every LF expected becomes CR LF
 set -uo pipefail
@@ -27,25 +28,38 @@ trap 'rm -rf "$work"' EXIT
 status=$?
 if [ "$crlf" -eq 1 ]; then
   perl -pe 's/\n/\r\n/' "$output" >"$work/expected-out"
-  perl -pe 's/\n/\r\n/' "$error" >"$work/expected-err"
 else
   cp "$output" "$work/expected-out"
+fi
+if [ "$error" = any ]; then
+  cp "$work/err" "$work/expected-err"
+elif [ "$crlf" -eq 1 ]; then
+  perl -pe 's/\n/\r\n/' "$error" >"$work/expected-err"
+else
   cp "$error" "$work/expected-err"
 fi
+# A difference is shown as text: decoded, lines numbered, line ends and tabs visible.
+show_difference() {
+  python3 "$(dirname "$0")/support/transcript_diff.py" "$1" "$2" "$3"
+}
 
 failed=0
 if [ "$status" -ne "$status_wanted" ]; then
   echo "exit status $status, expected $status_wanted"
   failed=1
 fi
-if ! cmp "$work/out" "$work/expected-out"; then
+if ! cmp -s "$work/out" "$work/expected-out"; then
   echo "standard output differs from the expected bytes:"
-  diff <(od -c "$work/expected-out") <(od -c "$work/out") | head -40
+  show_difference "$work/expected-out" "$work/out" 60
   failed=1
 fi
-if ! cmp "$work/err" "$work/expected-err"; then
+if ! cmp -s "$work/err" "$work/expected-err"; then
   echo "standard error differs from the expected bytes:"
-  diff <(od -c "$work/expected-err") <(od -c "$work/err") | head -20
+  show_difference "$work/expected-err" "$work/err" 20
   failed=1
+fi
+if [ "$failed" -ne 0 ] && [ "$error" = any ]; then
+  echo "the end of standard error:"
+  tail -n 20 "$work/err"
 fi
 exit "$failed"

@@ -61,7 +61,8 @@ const std::string out_of_range = cat({texts::spacing_out_of_range, texts::spacin
 TEST(spacing_stage, opens_then_asks_once_and_returns_an_accepted_spacing) {
   recording_console con("282\n");
   EXPECT_EQ(spacing_stage(con), 282.0F);
-  EXPECT_EQ(con.transcript(), opening() + to_cp1250("d_obl [pm] = \n"));
+  EXPECT_PRED_FORMAT2(testing::same_transcript, opening() + to_cp1250("d_obl [pm] = \n"),
+                      con.transcript());
   EXPECT_EQ(testing::count_pauses(con.transcript()), 6U);
 }
 

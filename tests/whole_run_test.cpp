@@ -13,6 +13,7 @@ namespace {
 
 using testing::key_mark;
 using testing::recording_console;
+using testing::same_transcript;
 
 // The typical road: a radian-mode slip at the K-alpha wavelength, everything else right.
 constexpr std::string_view typical_answers =
@@ -31,7 +32,7 @@ TEST(whole_run, follows_the_typical_road_word_for_word) {
   // The expected transcript is plain UTF-8 Polish, with the pauses marked where they fall.
   const std::string expected = read_file(RTG_TEST_DATA_DIR "/typical_run.txt");
   ASSERT_FALSE(expected.empty());
-  EXPECT_EQ(con.transcript(), testing::to_cp1250(expected));
+  EXPECT_PRED_FORMAT2(same_transcript, testing::to_cp1250(expected), con.transcript());
   EXPECT_EQ(testing::count_pauses(con.transcript()), 21U);
   EXPECT_TRUE(con.transcript().ends_with(key_mark));
   EXPECT_TRUE(con.diagnostics().empty());
@@ -46,7 +47,7 @@ TEST(whole_run, reads_windows_line_ends_like_plain_ones) {
   recording_console crlf{with_crlf};
   EXPECT_EQ(run_exercise(plain), 0);
   EXPECT_EQ(run_exercise(crlf), 0);
-  EXPECT_EQ(crlf.transcript(), plain.transcript());
+  EXPECT_PRED_FORMAT2(same_transcript, plain.transcript(), crlf.transcript());
 }
 
 // The program's own output for the same run, as the Windows build is compared with it.

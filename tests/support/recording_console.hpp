@@ -2,6 +2,8 @@
 // every pause and key wait where it happens.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
 
@@ -45,6 +47,13 @@ inline std::string cat(std::initializer_list<std::string_view> pieces) {
 
 // Windows-1250 bytes of UTF-8 text, for expectations written as plain Polish.
 std::string to_cp1250(std::string_view utf8);
+
+// Whether two Windows-1250 transcripts are the same; when not, the failure shows a unified diff
+// of their lines decoded to UTF-8, numbered by its hunks, with the marks as they are. For
+// EXPECT_PRED_FORMAT2(same_transcript, expected, actual).
+::testing::AssertionResult same_transcript(const char* expected_expression,
+                                           const char* actual_expression, std::string_view expected,
+                                           std::string_view actual);
 
 // The number of pause marks in a transcript.
 std::size_t count_pauses(std::string_view transcript);
