@@ -15,11 +15,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # One self-contained file for the lab computers: only system DLLs are imported.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -s")
 
-# Tests run under Wine, quietly, without a display, in a prefix of the build's own.
+# Tests run under Wine, quietly, without a display, in a prefix of the build's own, and without
+# the menu builder, which would put entries for anything installed into the home folder.
 find_program(RTG_WINE NAMES wine wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 find_program(RTG_WINESERVER NAMES wineserver PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 set(RTG_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
 if(RTG_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR
-    "${CMAKE_COMMAND};-E;env;--unset=DISPLAY;WINEDEBUG=-all;WINEPREFIX=${RTG_WINE_PREFIX};${RTG_WINE}")
+    "${CMAKE_COMMAND};-E;env;--unset=DISPLAY;WINEDEBUG=-all;WINEDLLOVERRIDES=winemenubuilder.exe=d;WINEPREFIX=${RTG_WINE_PREFIX};${RTG_WINE}")
 endif()

@@ -10,7 +10,11 @@ tests=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=../support/script_checks.sh
 . "$tests/support/script_checks.sh"
 work=$(mktemp -d)
-export WINEPREFIX=$work/prefix WINEDEBUG=-all
+# Wine would make the shortcut a menu entry of the desktop's, in the home folder, pointing into a
+# prefix that is removed at the end: the menu builder is off, and the home folder is the test's.
+mkdir -p "$work/home"
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
+export HOME=$work/home XDG_DATA_HOME=$work/home/.local/share XDG_CONFIG_HOME=$work/home/.config
 unset DISPLAY
 trap '"$wineserver" -k 2>/dev/null; rm -rf "$work"' EXIT
 cd "$work" || exit 1
