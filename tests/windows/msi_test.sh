@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The Windows installer under Wine, as a lab's administrator uses it, in a Wine prefix of its
-# own: it installs silently; the installed program gives the whole typical run; a newer version
-# replaces it and the older one is then refused; uninstalling leaves no file, folder, shortcut
-# or uninstall entry behind.
+# own: its strings carry their Polish letters in code page 1250; it installs silently, with an
+# uninstall entry that has the icon, folder and size; the installed program gives the whole
+# typical run; a newer version replaces it and the older one is then refused; a signed build of
+# the same version replaces the unsigned one; a folder of the administrator's choice is used and
+# emptied again; uninstalling leaves no file, folder, shortcut or uninstall entry behind.
 # Usage: msi_test.sh WINE WINESERVER EXE NOTE VERSION
 set -uo pipefail
 wine=$1 wineserver=$2 exe=$3 note=$4 version=$5
@@ -20,9 +22,35 @@ trap '"$wineserver" -k 2>/dev/null; rm -rf "$work"' EXIT
 cd "$work" || exit 1
 
 installed_dir="$WINEPREFIX/drive_c/Program Files/rtg-weryfikator"
+custom_dir="$WINEPREFIX/drive_c/Pracownia/RTG Weryfikator"
 uninstall_entries() {
   "$wine" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null |
     tr -d '\r' | grep -E "DisplayVersion|DisplayName.*rtg-weryfikator"
+}
+# One value of the program's uninstall entry, as regedit exports it ("text" or dword:HEX); reg
+# query would print the Polish letters without their marks.
+entry_value() {
+  rm -f uninstall.reg
+  "$wine" regedit /E uninstall.reg \
+    'HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall' >/dev/null 2>&1
+  iconv -f UTF-16 -t UTF-8 uninstall.reg | tr -d '\r' | awk -v name="\"$1\"" '
+    /^\[/ { key = $0 }
+    index($0, "\"DisplayName\"=\"rtg-weryfikator\"") == 1 { ours = key }
+    index($0, name "=") == 1 { value[key] = substr($0, length(name) + 2) }
+    END { print value[ours] }'
+}
+# The icon Windows shows for an installed MSI product (its ARPPRODUCTICON, cached).
+product_icon() {
+  "$wine" reg query 'HKLM\Software\Classes\Installer\Products' /s 2>/dev/null | tr -d '\r' |
+    grep ProductIcon
+}
+# The size the package states (ARPSIZE, in KiB): that of the program and its note. Wine 8 leaves
+# the installer's own estimate, EstimatedSize, at 0; Windows Installer computes it.
+stated_size() {
+  local size expected
+  size=$(entry_value Size | tr -d '"')
+  expected=$(( ($(stat -c %s "$exe") + $(stat -c %s "$note") + 1023) / 1024 ))
+  [ "$size" = "$expected" ]
 }
 has_shortcut() { [ -n "$(find "$WINEPREFIX/drive_c" -name 'rtg-weryfikator.lnk')" ]; }
 has_no_trace() {
@@ -31,15 +59,40 @@ has_no_trace() {
 succeeds() { "$@" >/dev/null 2>&1; }
 fails() { ! "$@" >/dev/null 2>&1; }
 
+windows=$tests/../packaging/windows
 newer=99.0.0
-"$tests/../packaging/windows/make-msi" "$exe" "$note" "$version" current.msi || exit 1
-"$tests/../packaging/windows/make-msi" "$exe" "$note" "$newer" newer.msi || exit 1
+"$windows/make-msi" "$exe" "$note" "$version" current.msi || exit 1
+"$windows/make-msi" "$exe" "$note" "$newer" newer.msi || exit 1
+
+# The strings as msiinfo reads them back: the tables' in code page 1250 (msiinfo gives them as
+# UTF-8), none left without its letters; the summary's as the bytes stored, which are 1250's.
+tables_text() {
+  for table in $(msiinfo tables current.msi); do msiinfo export current.msi "$table"; done
+}
+tables_text >tables.txt
+msiinfo suminfo current.msi >summary.bin
+check "the database's code page is 1250" grep -q '^1250' <(msiinfo export current.msi _ForceCodepage)
+for text in "Pracownia Fizyki Ciała Stałego" "Aby zainstalować tę wersję, najpierw odinstaluj nowszą." \
+  "Weryfikator obliczeń do ćwiczenia nr 2"; do
+  check "the tables hold \"$text\"" grep -qF "$text" tables.txt
+done
+check "no table string lost its Polish letters" \
+  eval '! grep -q -E "Ciala|Stalego|zainstalowac|odinstaluj nowsza|obliczen |cwiczenia" tables.txt'
+for text in "Author: Pracownia Fizyki Ciała Stałego" "Comments: Weryfikator obliczeń do ćwiczenia nr 2"; do
+  check "the summary holds \"$text\" in code page 1250" \
+    grep -qF "$(printf '%s' "$text" | iconv -f UTF-8 -t CP1250)" summary.bin
+done
+check "the summary holds no UTF-8" eval '! iconv -f UTF-8 -t UTF-8 summary.bin 2>/dev/null | grep -q "ł"'
 
 check "installs silently" succeeds "$wine" msiexec /i current.msi /qn
 check "the program and its note are in Program Files" \
   test -f "$installed_dir/rtg-weryfikator.exe" -a -f "$installed_dir/CZYTAJ.txt"
 check "a Start-menu shortcut" has_shortcut
 check "an uninstall entry for $version" grep -q "$version" <(uninstall_entries)
+check "the product has the program's icon" grep -q -i 'rtg_weryfikator\.ico' <(product_icon)
+check "the entry has the folder" grep -q -F 'C:\\Program Files\\rtg-weryfikator' <(entry_value InstallLocation)
+check "the entry has the package's size" stated_size
+check "the entry's publisher has its Polish letters" grep -q 'Ciała Stałego' <(entry_value Publisher)
 check "the installed program gives the whole typical run" \
   bash "$tests/piped_run.sh" --crlf --answers "$tests/data/typical_answers.txt" \
     --output "$tests/data/typical_run.cp1250" -- \
@@ -53,5 +106,38 @@ check "and the newer one stays" grep -q "$newer" <(uninstall_entries)
 
 check "uninstalls silently" succeeds "$wine" msiexec /x newer.msi /qn
 check "no file, folder, shortcut or uninstall entry is left" has_no_trace
+
+# A lab that signs its own builds installs the signed one over the unsigned one of the same
+# version: the signed program takes its place, under one entry.
+openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=rtg-weryfikator test signing" \
+  -addext extendedKeyUsage=codeSigning -keyout key.pem -out certificate.pem 2>/dev/null || exit 1
+cp "$exe" rtg-weryfikator.exe
+"$windows/sign" rtg-weryfikator.exe certificate.pem key.pem || exit 1
+"$windows/make-msi" rtg-weryfikator.exe "$note" "$version" signed.msi || exit 1
+check "the unsigned build installs again" succeeds "$wine" msiexec /i current.msi /qn
+check "the signed build of the same version installs over it" succeeds "$wine" msiexec /i signed.msi /qn
+check "and the signed program is the one installed" \
+  cmp -s rtg-weryfikator.exe "$installed_dir/rtg-weryfikator.exe"
+check "under one entry" test "$(uninstall_entries | grep -c DisplayVersion)" = 1
+check "which uninstalls without a trace" \
+  eval 'succeeds "$wine" msiexec /x signed.msi /qn && has_no_trace'
+
+# A folder of the administrator's choice, with a blank in its name.
+check "installs into the folder given as INSTALLDIR" \
+  succeeds "$wine" msiexec /i current.msi /qn 'INSTALLDIR=C:\Pracownia\RTG Weryfikator'
+check "the program and its note are there" \
+  test -f "$custom_dir/rtg-weryfikator.exe" -a -f "$custom_dir/CZYTAJ.txt" -a ! -e "$installed_dir"
+check "the entry has that folder" \
+  grep -q -F 'C:\\Pracownia\\RTG Weryfikator' <(entry_value InstallLocation)
+check "the program there gives the whole typical run" \
+  bash "$tests/piped_run.sh" --crlf --answers "$tests/data/typical_answers.txt" \
+    --output "$tests/data/typical_run.cp1250" -- \
+    "$wine" 'C:\Pracownia\RTG Weryfikator\rtg-weryfikator.exe'
+check "a newer version goes into the same folder" \
+  eval 'succeeds "$wine" msiexec /i newer.msi /qn && test -f "$custom_dir/rtg-weryfikator.exe"'
+check "uninstalling empties the folder" \
+  eval 'succeeds "$wine" msiexec /x newer.msi /qn && test ! -e "$custom_dir/rtg-weryfikator.exe" -a ! -e "$custom_dir/CZYTAJ.txt"'
+check "and leaves no folder, shortcut or uninstall entry" \
+  eval 'test ! -e "$custom_dir" && has_no_trace'
 
 finish
