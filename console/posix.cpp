@@ -131,6 +131,9 @@ struct session::state {
   bool take_bytes_typed();
   // Forgets whatever was typed and not read, in the terminal and here.
   void discard_typed();
+  // One key at the keyboard: standard input when it is the terminal held, else the controlling
+  // terminal, if there is one.
+  void wait_for_key_press();
 
   bool output_is_terminal;
   held_terminal terminal;
@@ -217,12 +220,11 @@ void session::state::redraw_line() {
 bool session::state::take_bytes_typed() {
   typed_next = 0;
   typed_filled = 0;
-  const ssize_t got = ::read(terminal.fd(), typed.data(), typed.size());
+  const long got = terminal.read_typed(typed);
   if (got > 0) {
     typed_filled = static_cast<std::size_t>(got);
   }
-  // Nothing at all is no end: what was typed may have been discarded since poll saw it.
-  return got >= 0 || errno == EINTR || would_block(errno);
+  return got >= 0;
 }
 
 void session::state::discard_typed() {
@@ -274,10 +276,20 @@ void session::sleep_for(std::chrono::milliseconds length) {
 }
 
 void session::wait_for_key() {
-  if (state_->terminal.holds()) {
+  state_->wait_for_key_press();
+  // The key is not shown, and the last text has no line end of its own: on a terminal the line is
+  // ended, as a shell's read of one key leaves it, so that the shell's prompt starts on a line of
+  // its own. A pipe or a file gets exactly the texts.
+  if (state_->output_is_terminal) {
+    state_->write_to(STDOUT_FILENO, "\n");
+  }
+}
+
+void session::state::wait_for_key_press() {
+  if (terminal.holds()) {
     // Standard input is the keyboard: what was typed and not read does not count.
-    state_->discard_typed();
-    wait_for_one_key(state_->terminal);
+    discard_typed();
+    wait_for_one_key(terminal, [this] { redraw_line(); });
     return;
   }
   // Otherwise the keyboard is the controlling terminal, if there is one.
@@ -288,7 +300,7 @@ void session::wait_for_key() {
   {
     held_terminal keyboard(fd, TCSAFLUSH);  // flushing drops keys typed before the request
     if (keyboard.holds()) {
-      wait_for_one_key(keyboard);
+      wait_for_one_key(keyboard, [this] { redraw_line(); });
     }
   }
   ::close(fd);

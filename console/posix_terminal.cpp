@@ -19,9 +19,11 @@ namespace {
 using std::chrono::nanoseconds;
 
 // Signals whose default action ends the program, and the terminal's stop key: while the program
-// holds a terminal, the terminal is given back before they take effect.
+// holds a terminal, the terminal is given back before they take effect. And SIGCONT, which tells
+// that the program goes on after a stop, perhaps one it never saw (SIGSTOP): the terminal is then
+// taken again.
 constexpr std::array guarded_signals = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,
-                                        SIGALRM, SIGUSR1, SIGUSR2, SIGTSTP};
+                                        SIGALRM, SIGUSR1, SIGUSR2, SIGTSTP, SIGCONT};
 
 // Where the handler reports a signal: the write end of the held terminal's pipe, or -1. A signal
 // handler can reach nothing but globals, so this is the program's one piece of global state.
@@ -42,7 +44,9 @@ void set_terminal(int fd, const termios& settings, int when) {
 }
 
 // Keys come one at a time, unechoed and unedited; the terminal still turns Ctrl+C, Ctrl+\ and
-// Ctrl+Z into signals, Enter into a line end, and a line end into CR LF on screen.
+// Ctrl+Z into signals, Enter into a line end, and a line end into CR LF on screen. What was typed
+// stays when a signal key is pressed (NOFLSH): the program keeps it across a stop, and drops it
+// itself before an ending signal takes effect.
 //
 // The program's own reads never wait: a signal key discards what was typed, perhaps just after
 // poll announced it, and a read that waited then would wait with the signal already taken. So
@@ -54,9 +58,29 @@ void set_terminal(int fd, const termios& settings, int when) {
 // return at once with nothing (VMIN = 0) instead.
 termios without_echo_and_lines(termios settings, bool own_reader) {
   settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+  settings.c_lflag |= NOFLSH;
   settings.c_cc[VMIN] = own_reader ? 1 : 0;
   settings.c_cc[VTIME] = 0;
   return settings;
+}
+
+bool same_mode(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::equal(std::begin(a.c_cc), std::end(a.c_cc), b.c_cc);
+}
+
+// A program started in the background must not take the settings that the shell's line editor
+// has put on the terminal for itself: it waits to be brought to the foreground. Asking the
+// terminal to drain its output is what the terminal stops a background program for (SIGTTOU),
+// and `fg` lets it go on; where nobody could bring it forward (SIGTTOU ignored or blocked, or the
+// program's group orphaned), the call just returns.
+void wait_until_foreground(int fd) {
+  const pid_t foreground = ::tcgetpgrp(fd);
+  if (foreground < 0 || foreground == ::getpgrp()) {
+    return;
+  }
+  while (::tcdrain(fd) != 0 && errno == EINTR) {
+  }
 }
 
 // SIGTTOU held back for as long as the object lives: a program that was moved to the background
@@ -198,6 +222,10 @@ class held_terminal::signal_reports {
 };
 
 held_terminal::held_terminal(int fd, int when) : fd_(fd), reader_(fd) {
+  if (::isatty(fd) != 1) {
+    return;
+  }
+  wait_until_foreground(fd);
   if (::tcgetattr(fd, &saved_) != 0) {
     return;
   }
@@ -230,8 +258,47 @@ held_terminal::~held_terminal() {
   }
 }
 
-void held_terminal::discard_typed() const {
+void held_terminal::discard_typed() {
+  kept_.clear();
   ::tcflush(fd_, TCIFLUSH);
+}
+
+long held_terminal::read_typed(std::span<unsigned char> space) {
+  if (!kept_.empty()) {
+    const std::size_t count = std::min(space.size(), kept_.size());
+    std::copy_n(kept_.begin(), count, space.begin());
+    kept_.erase(0, count);
+    return static_cast<long>(count);
+  }
+  const ssize_t got = ::read(reader_, space.data(), space.size());
+  if (got >= 0) {
+    return got;
+  }
+  // Nothing at all is no end: what was typed may have been discarded since poll saw it.
+  return errno == EINTR || would_block(errno) ? 0 : -1;
+}
+
+void held_terminal::keep_typed() {
+  if (reader_ == fd_) {
+    return;  // without a reader of its own, a read could wait: the terminal keeps the bytes
+  }
+  std::array<char, 256> chunk{};
+  for (;;) {
+    const ssize_t got = ::read(reader_, chunk.data(), chunk.size());
+    if (got <= 0 && !(got < 0 && errno == EINTR)) {
+      return;
+    }
+    if (got > 0) {
+      kept_.append(chunk.data(), static_cast<std::size_t>(got));
+    }
+  }
+}
+
+bool held_terminal::resume_after(bool stop_taken) {
+  termios now{};
+  const bool changed_by_others = ::tcgetattr(fd_, &now) == 0 && !same_mode(now, raw_);
+  take_again();
+  return stop_taken || changed_by_others;
 }
 
 void held_terminal::give_back(bool drop_typed) {
@@ -248,15 +315,26 @@ void held_terminal::take_again() {
   set_terminal(fd_, raw_, TCSANOW);
 }
 
+// A stop is told by the SIGCONT that ends it: where nobody can stop the program (it was started
+// as a terminal's own command, with no shell to bring it back), Ctrl+Z changes nothing and needs
+// no redraw. A SIGCONT without a stop of the program's own (it was sent SIGSTOP) asks for one
+// when somebody else changed the terminal's settings meanwhile, as a shell does.
 monotonic::duration held_terminal::take_reported_signals() {
   monotonic::duration stopped{};
+  bool stop_taken = false;
   while (const std::optional<int> signal = reports_->next()) {
+    if (*signal == SIGCONT) {
+      resumed_unreported_ = resume_after(stop_taken) || resumed_unreported_;
+      stop_taken = false;
+      continue;
+    }
     if (*signal == SIGTSTP) {
+      keep_typed();      // what was typed is the program's, not the shell's
       give_back(false);  // the program carries on: what was typed stays for it
       const auto before = monotonic::now();
       reports_->act_as_before(SIGTSTP);
       stopped += monotonic::now() - before;
-      resumed_unreported_ = true;
+      stop_taken = true;
     } else {
       give_back(true);
       reports_->act_as_before(*signal);
@@ -281,6 +359,9 @@ held_terminal::wake held_terminal::wait(bool watch, monotonic::time_point* until
     // Also a stop taken while writing, which had nobody to tell.
     if (std::exchange(resumed_unreported_, false)) {
       return wake::resumed;
+    }
+    if (watch && !kept_.empty()) {
+      return wake::readable;
     }
     timespec timeout{};
     if (until != nullptr) {
@@ -309,22 +390,26 @@ held_terminal::wake held_terminal::wait(bool watch, monotonic::time_point* until
   }
 }
 
-std::optional<unsigned char> read_byte(held_terminal& terminal) {
+namespace {
+
+// One byte from a held terminal, `redraw` called after each stop; nothing when it is gone.
+std::optional<unsigned char> read_byte(held_terminal& terminal,
+                                       const std::function<void()>& redraw) {
   for (;;) {
     const held_terminal::wake woken = terminal.wait(true, nullptr);
     if (woken == held_terminal::wake::resumed) {
+      redraw();
       continue;
     }
     if (woken != held_terminal::wake::readable) {
       return std::nullopt;
     }
     unsigned char byte = 0;
-    const ssize_t got = ::read(terminal.fd(), &byte, 1);
+    const long got = terminal.read_typed({&byte, 1});
     if (got == 1) {
       return byte;
     }
-    // Nothing at all is no end: what was typed may have been discarded since poll saw it.
-    if (got < 0 && errno != EINTR && !would_block(errno)) {
+    if (got < 0) {
       return std::nullopt;
     }
   }
@@ -332,6 +417,8 @@ std::optional<unsigned char> read_byte(held_terminal& terminal) {
 
 // The bytes of a key come in one burst; this bounds how long a lone Escape is waited on.
 constexpr auto burst_gap = std::chrono::milliseconds(50);
+
+}  // namespace
 
 bool more_comes_soon(held_terminal& terminal) {
   monotonic::time_point until = monotonic::now() + burst_gap;
@@ -356,10 +443,9 @@ void drain_rest_of_key(held_terminal& terminal, unsigned char first) {
   if (!key_has_more_bytes(first)) {
     return;
   }
-  std::array<char, 64> discard{};
+  std::array<unsigned char, 64> discard{};
   while (more_comes_soon(terminal)) {
-    const ssize_t got = ::read(terminal.fd(), discard.data(), discard.size());
-    if (got < 0 && errno != EINTR && !would_block(errno)) {
+    if (terminal.read_typed(discard) < 0) {
       return;
     }
   }
@@ -367,8 +453,8 @@ void drain_rest_of_key(held_terminal& terminal, unsigned char first) {
 
 }  // namespace
 
-void wait_for_one_key(held_terminal& terminal) {
-  if (const std::optional<unsigned char> first = read_byte(terminal)) {
+void wait_for_one_key(held_terminal& terminal, const std::function<void()>& redraw) {
+  if (const std::optional<unsigned char> first = read_byte(terminal, redraw)) {
     drain_rest_of_key(terminal, *first);
   }
 }

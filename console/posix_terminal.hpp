@@ -11,8 +11,11 @@
 #include <ctime>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
+#include <string>
 
 namespace rtg::platform {
 
@@ -50,14 +53,16 @@ class held_terminal {
   held_terminal& operator=(held_terminal&&) = delete;
 
   bool holds() const { return reports_ != nullptr; }
-  // Where the terminal is read: a non-blocking file description of the program's own when one
-  // can be had (a read finds nothing rather than waits), else the terminal's descriptor.
-  int fd() const { return reader_; }
   // The settings the terminal had, which it gets back.
   const termios& settings() const { return saved_; }
 
   // Drops whatever was typed and not yet read.
-  void discard_typed() const;
+  void discard_typed();
+
+  // What was typed, without waiting: the bytes kept across a stop first, then the terminal's.
+  // Returns how many bytes it gave (0 when there were none), or -1 when the terminal cannot be
+  // read any more.
+  long read_typed(std::span<unsigned char> space);
 
   // Waits until the terminal has a byte to read (when `watch` is set), the moment `until` has
   // come (when given), or the program was stopped and resumed, taking signals on the way. Time
@@ -77,22 +82,28 @@ class held_terminal {
   // Back to the terminal's own settings; `drop_typed` when the program will not read again.
   void give_back(bool drop_typed);
   void take_again();
+  // Moves what was typed and not yet read into the program's own keeping, so that a shell that
+  // reads the terminal while the program is stopped never gets it.
+  void keep_typed();
+  // Takes the terminal again after the program went on; whether the screen needs a redraw.
+  bool resume_after(bool stop_taken);
 
   int fd_;
+  // Where the terminal is read: a non-blocking file description of the program's own when one
+  // can be had (a read finds nothing rather than waits), else the terminal's descriptor.
   int reader_;
   termios saved_{};
   termios raw_{};
   std::unique_ptr<signal_reports> reports_;
+  std::string kept_;  // typed before a stop, read back first
   bool resumed_unreported_ = false;
 };
-
-// One byte from a held terminal; nothing when it is gone.
-std::optional<unsigned char> read_byte(held_terminal& terminal);
 
 // Whether another byte arrives within the moment that the bytes of one key take to come.
 bool more_comes_soon(held_terminal& terminal);
 
-// One key press, with all the bytes it sends.
-void wait_for_one_key(held_terminal& terminal);
+// One key press, with all the bytes it sends; `redraw` is called when the program was stopped
+// and went on meanwhile, so that the request can be shown again.
+void wait_for_one_key(held_terminal& terminal, const std::function<void()>& redraw);
 
 }  // namespace rtg::platform

@@ -13,6 +13,7 @@
 #include <array>
 #include <cerrno>
 #include <iterator>
+#include <string>
 #include <thread>
 
 namespace rtg::testing {
@@ -109,6 +110,19 @@ void say(std::string_view text) {
   type_on(STDOUT_FILENO, text);
 }
 
+// What can be read at once, without waiting for more.
+std::string read_what_is_there(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  std::string taken;
+  std::array<char, 256> chunk{};
+  for (ssize_t got = 0; (got = read(fd, chunk.data(), chunk.size())) > 0;) {
+    taken.append(chunk.data(), static_cast<std::size_t>(got));
+  }
+  fcntl(fd, F_SETFL, flags);
+  return taken;
+}
+
 }  // namespace
 
 int run_as_job(const std::function<int()>& body, std::chrono::milliseconds held) {
@@ -152,11 +166,42 @@ int run_as_job(const std::function<int()>& body, std::chrono::milliseconds held)
     // As a shell does, it uses the terminal in its own settings while the job is stopped, and
     // leaves them so when the job goes on.
     tcsetattr(STDIN_FILENO, TCSANOW, &usual);
+    // And it reads whatever is there to read, as bash does after printing "Stopped": a line typed
+    // for the job and left in the terminal would be run as the shell's own command.
     std::this_thread::sleep_for(held);
+    const std::string taken = read_what_is_there(STDIN_FILENO);
+    if (!taken.empty()) {
+      say("[shell read: " + taken + "]\n");
+    }
     say("[continued]\n");
     tcsetpgrp(STDIN_FILENO, job);
     kill(-job, SIGCONT);
   }
+}
+
+int run_in_background_then_fg(const std::function<int()>& body,
+                              std::chrono::milliseconds in_background) {
+  std::signal(SIGTTOU, SIG_IGN);
+  const termios usual = fresh_terminal_settings();
+  termios editing = usual;
+  editing.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  tcsetattr(STDIN_FILENO, TCSANOW, &editing);
+  const pid_t job = fork();
+  if (job == 0) {
+    std::signal(SIGTTOU, SIG_DFL);
+    setpgid(0, 0);
+    _exit(body());
+  }
+  setpgid(job, job);
+  std::this_thread::sleep_for(in_background);
+  tcsetattr(STDIN_FILENO, TCSANOW, &usual);
+  say("[fg]\n");
+  tcsetpgrp(STDIN_FILENO, job);
+  kill(-job, SIGCONT);
+  int status = 0;
+  while (waitpid(job, &status, 0) != job) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 pty_child spawn_job_on_pty(const std::function<int()>& body, std::chrono::milliseconds held) {

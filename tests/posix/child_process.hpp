@@ -56,6 +56,13 @@ bool terminal_as_new(int master);
 // Returns the job's exit status, or 128 + the signal that ended it.
 int run_as_job(const std::function<int()>& body, std::chrono::milliseconds held);
 
+// Runs `body` as a job started in the background ("program &") by a shell whose line editor holds
+// the terminal without echo and line mode meanwhile; after `in_background` the shell puts the
+// usual settings back, writes "[fg]" and brings the job to the foreground, like `fg`.
+// Returns the job's exit status, or 128 + the signal that ended it.
+int run_in_background_then_fg(const std::function<int()>& body,
+                              std::chrono::milliseconds in_background);
+
 // `body` as a job of run_as_job's shell, on a new pseudo-terminal.
 pty_child spawn_job_on_pty(const std::function<int()>& body, std::chrono::milliseconds held);
 

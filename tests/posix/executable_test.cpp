@@ -163,6 +163,9 @@ TEST(executable, runs_the_whole_exercise_on_a_terminal_and_waits_for_the_key) {
   EXPECT_EQ(WEXITSTATUS(*status), 0);
   EXPECT_TRUE(terminal_is_canonical_with_echo(child.master));
   read_until(child.master, seen, "never printed", 200ms);
+  // The key is not shown; the last line is ended on the terminal, so that a shell's prompt that
+  // follows starts on a line of its own.
+  expected += "\r\n";
   EXPECT_EQ(seen, expected);
   close(child.master);
 }

@@ -78,7 +78,8 @@ TEST_P(key_presses, end_the_wait_unechoed_and_wholly_consumed) {
   EXPECT_TRUE(terminal_is_canonical_with_echo(child.master));
 
   read_until(child.master, seen, "never printed", 300ms);
-  EXPECT_EQ(seen, ready) << "the key was echoed";
+  // The key is not shown; the line end is the program's own, which ends the line on a terminal.
+  EXPECT_EQ(seen, std::string(ready) + "\r\n") << "the key was echoed";
   close(child.master);
 }
 

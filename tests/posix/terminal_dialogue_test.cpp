@@ -538,7 +538,13 @@ INSTANTIATE_TEST_SUITE_P(
                                            "[continued]\r\nA = 282\r\n\r\n[282]\r\n"}),
     [](const auto& info) { return info.param.name; });
 
-TEST(suspend, keeps_lines_typed_ahead_for_the_reading_after_fg) {
+// A line typed ahead during a pause, then a stop: by Ctrl+Z (which would make the terminal
+// discard what was typed) or from outside (which would leave it for the shell to run). Either
+// way it stays the program's, and answers the question after `fg`.
+class typed_ahead_across_a_stop : public ::testing::TestWithParam<bool> {};
+
+TEST_P(typed_ahead_across_a_stop, stays_for_the_reading_after_fg_and_never_reaches_the_shell) {
+  const bool by_ctrl_z = GetParam();
   const pty_child child = spawn_job_on_pty(
       [] {
         system_console con;
@@ -554,10 +560,96 @@ TEST(suspend, keeps_lines_typed_ahead_for_the_reading_after_fg) {
   ASSERT_TRUE(wait_until_raw(child.master));
   type_on(child.master, "7.2\r");
   let_keys_arrive();
-  // Stopped from outside: Ctrl+Z would make the terminal itself discard what was typed.
-  kill(-tcgetpgrp(child.master), SIGTSTP);
+  if (by_ctrl_z) {
+    type_on(child.master, "\x1A");
+  } else {
+    kill(-tcgetpgrp(child.master), SIGTSTP);
+  }
   ASSERT_TRUE(read_until(child.master, seen, "[continued]\r\n"));
   EXPECT_NE(seen.find("[stopped: restored]"), std::string::npos);
+
+  const terminal_ending ending = finish(child, seen);
+  EXPECT_TRUE(exited_with(ending.exit, 0));
+  EXPECT_EQ(ending.screen.find("[shell read"), std::string::npos) << ending.screen;
+  EXPECT_TRUE(ending.screen.ends_with("A = 7.2\r\n\r\n[7.2]\r\n")) << ending.screen;
+  EXPECT_TRUE(ending.terminal_as_new);
+}
+
+INSTANTIATE_TEST_SUITE_P(table, typed_ahead_across_a_stop, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "by_ctrl_z" : "from_outside");
+});
+
+// SIGSTOP cannot be caught: the program learns of the stop only from the SIGCONT of `fg`, after
+// the shell has put the terminal back in line mode with echo. It takes the terminal again and
+// shows the prompt again, and the answer is echoed once.
+TEST(suspend, a_stop_the_program_did_not_see_is_made_good_when_it_goes_on) {
+  const pty_child child = spawn_job_on_pty(
+      [] {
+        system_console con;
+        con.write_text(ask(con, "A = ") + "\n");
+        return 0;
+      },
+      100ms);
+  ASSERT_GT(child.pid, 0);
+  std::string seen;
+  ASSERT_TRUE(read_until(child.master, seen, "A = "));
+  ASSERT_TRUE(wait_until_raw(child.master));
+  kill(-tcgetpgrp(child.master), SIGSTOP);
+  ASSERT_TRUE(read_until(child.master, seen, "[continued]\r\n"));
+  ASSERT_TRUE(wait_until_raw(child.master)) << "the terminal was not taken again";
+  type_on(child.master, "7.2\r");
+
+  const terminal_ending ending = finish(child, seen);
+  EXPECT_TRUE(exited_with(ending.exit, 0));
+  EXPECT_TRUE(ending.screen.ends_with("[continued]\r\nA = 7.2\r\n\r\n[7.2]\r\n")) << ending.screen;
+  EXPECT_TRUE(ending.terminal_as_new);
+}
+
+// Where nobody can stop the program (it is the terminal's own command, with no shell to bring it
+// back), Ctrl+Z changes nothing, and nothing is drawn again after what is on the line.
+TEST(suspend, ctrl_z_where_nobody_stops_the_program_leaves_the_line_as_it_is) {
+  const pty_child child = spawn_on_pty([] {
+    system_console con;
+    con.write_text(ask(con, "A = ") + "\n");
+    return 0;
+  });
+  ASSERT_GT(child.pid, 0);
+  std::string seen;
+  ASSERT_TRUE(read_until(child.master, seen, "A = "));
+  ASSERT_TRUE(wait_until_raw(child.master));
+  type_on(child.master, "28");
+  ASSERT_TRUE(read_until(child.master, seen, "A = 28"));
+  type_on(child.master, "\x1A");
+  type_on(child.master, "\x1A");
+  let_keys_arrive();
+  type_on(child.master, "2\r");
+
+  const terminal_ending ending = finish(child, seen);
+  EXPECT_TRUE(exited_with(ending.exit, 0));
+  EXPECT_EQ(ending.screen, "A = 282\r\n\r\n[282]\r\n");
+  EXPECT_TRUE(ending.terminal_as_new);
+}
+
+// Started in the background ("rtg-weryfikator &") while the shell's line editor holds the
+// terminal in its own settings: the program waits for `fg` before it takes the terminal, and
+// gives back the settings the terminal had then, not the line editor's.
+TEST(background_start, takes_the_terminal_only_once_in_the_foreground) {
+  const pty_child child = spawn_on_pty([] {
+    return run_in_background_then_fg(
+        [] {
+          system_console con;
+          con.write_text(ask(con, "A = ") + "\n");
+          return 0;
+        },
+        300ms);
+  });
+  ASSERT_GT(child.pid, 0);
+  std::string seen;
+  ASSERT_TRUE(read_until(child.master, seen, "[fg]\r\n"));
+  ASSERT_TRUE(read_until(child.master, seen, "A = "));
+  EXPECT_EQ(seen, "[fg]\r\nA = ") << "the program wrote before it was in the foreground";
+  ASSERT_TRUE(wait_until_raw(child.master));
+  type_on(child.master, "7.2\r");
 
   const terminal_ending ending = finish(child, seen);
   EXPECT_TRUE(exited_with(ending.exit, 0));
@@ -586,7 +678,7 @@ TEST(suspend, a_stop_during_the_key_wait_resumes_waiting_for_one_key_without_ent
 
   const terminal_ending ending = finish(child, seen);
   EXPECT_TRUE(exited_with(ending.exit, 0)) << "one key did not end the wait";
-  EXPECT_TRUE(ending.screen.ends_with("[continued]\r\n")) << "echoed";
+  EXPECT_TRUE(ending.screen.ends_with("[continued]\r\n[press a key]\r\n")) << ending.screen;
   EXPECT_TRUE(ending.terminal_as_new);
 }
 
@@ -642,7 +734,7 @@ TEST(non_blocking_input, from_a_terminal_is_waited_for_and_so_is_the_key) {
   type_on(child.master, "k");
   const terminal_ending ending = finish(child, seen);
   EXPECT_TRUE(exited_with(ending.exit, 0));
-  EXPECT_EQ(ending.screen, "A = 7.2\r\n\r\n[7.2]\r\n[press a key]");
+  EXPECT_EQ(ending.screen, "A = 7.2\r\n\r\n[7.2]\r\n[press a key]\r\n");
   EXPECT_TRUE(ending.terminal_as_new);
 }
 

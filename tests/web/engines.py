@@ -248,7 +248,8 @@ class Chromium(SeleniumEngine):
     def network_requests(self):
         """Every request made since the page was opened, beyond loading the page itself; data:
         and blob: URLs (the page's own memory) never leave the page, and the browser's own
-        pages are not the page's doing."""
+        pages (a new tab page, say, which some versions open beside it) are not the page's
+        doing."""
         requests = []
         for entry in self.driver.get_log("performance"):
             message = json.loads(entry["message"])["message"]
@@ -256,11 +257,20 @@ class Chromium(SeleniumEngine):
                 continue
             params = message["params"]
             url = params["request"]["url"]
-            if params.get("documentURL", "").startswith("chrome://"):
+            if is_browsers_own(params.get("documentURL", "")) or is_browsers_own(url):
                 continue
             if url != self.url and not url.startswith(("data:", "blob:")):
                 requests.append(url)
         return requests
+
+
+# The schemes of the browser's own pages and tools, which no page can request.
+BROWSERS_OWN_SCHEMES = ("chrome:", "chrome-untrusted:", "chrome-extension:", "chrome-search:",
+                        "devtools:", "about:", "edge:")
+
+
+def is_browsers_own(url):
+    return url.startswith(BROWSERS_OWN_SCHEMES)
 
 
 def read_download(path):
