@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -26,23 +28,39 @@ void wait_ready(int fd, short events) {
   (void)::poll(&request, 1, -1);
 }
 
-// Writes everything, unless the file is gone. Signals are taken after every write, even one cut
-// short: a signal must end the program while the terminal's output is stopped (Ctrl+S), and a
-// write blocked there is cut short by it.
+// Writes everything, unless the file is gone; says whether the reader of a pipe is gone. Signals
+// are taken after every write, even one cut short: a signal must end the program while the
+// terminal's output is stopped (Ctrl+S), and a write blocked there is cut short by it.
 template <typename TakeSignals>
-void write_all(int fd, std::string_view bytes, TakeSignals take_signals) {
+bool write_all(int fd, std::string_view bytes, TakeSignals take_signals) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    const int error = errno;
     if (written > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
-    } else if (written < 0 && would_block(errno)) {
+    } else if (written < 0 && would_block(error)) {
       wait_ready(fd, POLLOUT);
-    } else if (written == 0 || errno != EINTR) {
+    } else if (written == 0 || error != EINTR) {
       take_signals();
-      return;  // nobody to tell: the dialogue has no channel left
+      return written < 0 && error == EPIPE;  // else nobody to tell: no channel is left
     }
     take_signals();
   }
+  return false;
+}
+
+// Nobody reads the texts any more (the reader of the pipe is gone, and SIGPIPE was ignored or
+// taken): the program ends as SIGPIPE ends it, the terminal given back first, rather than run on
+// for nobody. A shell reports it as status 141.
+[[noreturn]] void end_for_lost_reader(held_terminal& terminal) {
+  terminal.release();
+  std::signal(SIGPIPE, SIG_DFL);
+  sigset_t pipe_signal;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  sigprocmask(SIG_UNBLOCK, &pipe_signal, nullptr);
+  std::raise(SIGPIPE);
+  std::_Exit(128 + SIGPIPE);
 }
 
 // Pipes and files get the Windows-1250 bytes untouched; terminals here speak UTF-8.
@@ -112,8 +130,12 @@ struct session::state {
   state(state&&) = delete;
   state& operator=(state&&) = delete;
 
+  // Standard output ends the program when its reader is gone; other files are written as far
+  // as they can be.
   void write_to(int fd, std::string_view bytes) {
-    write_all(fd, bytes, [this] { terminal.take_signals(); });
+    if (write_all(fd, bytes, [this] { terminal.take_signals(); }) && fd == STDOUT_FILENO) {
+      end_for_lost_reader(terminal);
+    }
   }
   void write_output(std::string_view bytes);
   void show(std::string_view echo) {

@@ -239,6 +239,10 @@ held_terminal::held_terminal(int fd, int when) : fd_(fd), reader_(fd) {
 }
 
 held_terminal::~held_terminal() {
+  release();
+}
+
+void held_terminal::release() {
   if (!holds()) {
     return;
   }
@@ -252,6 +256,7 @@ held_terminal::~held_terminal() {
   reports_.reset();
   if (reader_ != fd_) {
     ::close(reader_);
+    reader_ = fd_;
   }
   for (const int signal : unanswered) {
     std::raise(signal);

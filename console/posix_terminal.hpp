@@ -53,6 +53,9 @@ class held_terminal {
   held_terminal& operator=(held_terminal&&) = delete;
 
   bool holds() const { return reports_ != nullptr; }
+  // Gives the terminal back for good, as at the end of the run: what was typed is dropped, and
+  // the signals are no longer caught. Holds nothing afterwards.
+  void release();
   // The settings the terminal had, which it gets back.
   const termios& settings() const { return saved_; }
 

@@ -6,7 +6,9 @@
 // After windows.h, which it needs.
 #include <mmsystem.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 
@@ -38,12 +40,28 @@ void write_console(HANDLE console, std::string_view bytes) {
   }
 }
 
-// Redirected output gets the Windows-1250 bytes themselves; text mode turns LF into CR LF.
+// Whether the last write failed because the reader of the pipe is gone: Windows says the pipe
+// is being closed (ERROR_NO_DATA), Wine that it is not connected.
+bool reader_gone() {
+  const DWORD error = GetLastError();
+  return errno == EPIPE || error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ||
+         error == ERROR_PIPE_NOT_CONNECTED;
+}
+
+// The status with which a POSIX shell reports a program ended by SIGPIPE: the same on every
+// target when nobody reads the texts any more.
+constexpr int lost_reader_status = 141;
+
+// Redirected output gets the Windows-1250 bytes themselves; text mode turns LF into CR LF. When
+// the reader of standard output is gone, the program ends at once rather than run on for nobody.
 void write_stream(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const auto chunk = static_cast<unsigned>(bytes.size() < INT_MAX ? bytes.size() : INT_MAX);
     const int written = _write(fd, bytes.data(), chunk);
     if (written <= 0) {
+      if (fd == _fileno(stdout) && reader_gone()) {
+        std::_Exit(lost_reader_status);
+      }
       return;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -100,8 +118,12 @@ session::session() : state_(std::make_unique<state>()) {}
 
 session::~session() = default;
 
+// Typed at the console, Ctrl+Z ends the input, as the console's own convention has it. A pipe or
+// a file is read as bytes, as on the other targets, where a 0x1A byte is just a byte (the entry
+// reader takes CR for a blank).
 void set_up_streams() {
-  (void)_setmode(_fileno(stdin), _O_TEXT);
+  const bool input_is_console = is_console(GetStdHandle(STD_INPUT_HANDLE));
+  (void)_setmode(_fileno(stdin), input_is_console ? _O_TEXT : _O_BINARY);
   (void)_setmode(_fileno(stdout), _O_TEXT);
 }
 

@@ -11,12 +11,20 @@ Module['rtgHost'] = (function () {
     Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0, milliseconds);
   }
 
+  // The status with which a shell reports a program ended by SIGPIPE, as the native program is.
+  const lostReaderStatus = 141;
+
+  // When the reader of standard output is gone, the program ends at once rather than run on
+  // for nobody.
   function writeAll(fd, bytes) {
     let written = 0;
     while (written < bytes.length) {
       try {
         written += fs.writeSync(fd, bytes, written);
       } catch (error) {
+        if (error.code === 'EPIPE' && fd === 1) {
+          process.exit(lostReaderStatus);
+        }
         if (error.code !== 'EAGAIN') {
           return; // nobody to tell: the dialogue has no channel left
         }
