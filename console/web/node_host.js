@@ -95,6 +95,23 @@ Module['rtgHost'] = (function () {
     }
   }
 
+  // The terminal's signal keys, which keep working at the key wait as they do for the native
+  // program: the raw mode that reads one key would otherwise take them for that key.
+  const signalKeys = { 0x03: 'SIGINT', 0x1c: 'SIGQUIT', 0x1a: 'SIGTSTP' };
+  // Signals that end the program: the terminal is given back before they take effect.
+  const endingSignals = ['SIGINT', 'SIGTERM', 'SIGHUP', 'SIGQUIT'];
+
+  // Gives the terminal back, then lets the signal take its usual effect (end or stop the
+  // program); the terminal is taken again if the program goes on.
+  function actOnSignal(keyboard, signal, listeners) {
+    keyboard.setRawMode(false);
+    if (signal !== 'SIGTSTP') {
+      listeners.forEach((listener, name) => process.removeListener(name, listener));
+    }
+    process.kill(process.pid, signal);
+    keyboard.setRawMode(true);
+  }
+
   // One key at the controlling terminal, without Enter; none to wait for without a terminal.
   async function waitForKey() {
     let fd;
@@ -109,10 +126,28 @@ Module['rtgHost'] = (function () {
     }
     process.stdin.pause();
     const keyboard = new tty.ReadStream(fd);
+    const listeners = new Map();
+    for (const signal of endingSignals) {
+      listeners.set(signal, () => actOnSignal(keyboard, signal, listeners));
+      process.on(signal, listeners.get(signal));
+    }
     keyboard.setRawMode(true);
-    await new Promise((resolve) => keyboard.once('data', resolve));
+    for (;;) {
+      const key = await new Promise((resolve) => keyboard.once('data', resolve));
+      const signal = key.length === 1 ? signalKeys[key[0]] : undefined;
+      if (signal === undefined) {
+        break;
+      }
+      actOnSignal(keyboard, signal, listeners);
+    }
     keyboard.setRawMode(false);
+    listeners.forEach((listener, name) => process.removeListener(name, listener));
     keyboard.destroy();
+    // The key is not shown: on a terminal the last line is ended, so that the shell's prompt
+    // starts on a line of its own.
+    if (terminal[1]) {
+      writeAll(1, Buffer.from('\n'));
+    }
   }
 
   return {

@@ -13,7 +13,10 @@ accessibility violation at the start, at a prompt, at the key wait or at the end
 or the dark colour scheme. A second run is reloaded, as a phone reloads a discarded tab, after
 an answer typed ahead, at a prompt and after the end, and goes on with the same transcript.
 Saves screenshots, named after the engine, at desktop and phone width, and of the end in the
-light and the dark colour scheme.
+light and the dark colour scheme. At phone width with text at 200 %, the page reflows: nothing
+scrolls sideways, and the heading and the entry line yield their room to the transcript. What
+the tab keeps is checked when it comes back tampered with, long (replayed in linear time) or too
+big to keep.
 """
 import os
 import sys
@@ -33,6 +36,10 @@ SHORTEST_PAUSE_MS = 0.9 * PAUSE_MS
 PHONE_WIDTH = 320
 # How long keys that must change nothing are given to show that they changed something.
 SETTLE_S = 0.5
+# Keys that only modify others: alone, none of them is the key that ends the run.
+MODIFIER_KEYS = ("Shift", "Control", "Alt", "AltGraph", "Meta", "CapsLock", "Fn", "FnLock",
+                 "Hyper", "Super", "Symbol", "SymbolLock")
+KEPT_RUN = "rtg-weryfikator-run"
 
 
 def expected_screen(output, answers):
@@ -119,7 +126,13 @@ def run_through_from(engine, answers, taken_so_far, at_first_prompt=None):
 def end_with_keys(engine, shown, screenshots):
     """The student holds Enter at the closing request, so that it repeats (where the driver can
     repeat a key; elsewhere Enter is pressed once), then presses Enter twice and an arrow key:
-    the run ends, and none of it starts a new one."""
+    the run ends, and none of it starts a new one. Before that, the modifier keys alone end
+    nothing."""
+    for key in MODIFIER_KEYS:
+        engine.script("document.activeElement.dispatchEvent(new KeyboardEvent('keydown',"
+                      " {key: arguments[0], bubbles: true, cancelable: true}))", key)
+    time.sleep(SETTLE_S)
+    check(engine.state() == "key", "a modifier key alone ended the run")
     if engine.repeats_keys:
         engine.hold_enter(repeats=5)
     else:
@@ -140,6 +153,10 @@ def end_with_keys(engine, shown, screenshots):
     check(engine.state() == "ended", "keys after the end started a new run")
     check(engine.transcript() == shown, "the finished transcript was not kept")
     check(engine.active_id() == "scroller", "focus did not go to the transcript at the end")
+    engine.emulate(medium="print")
+    outline = engine.script("return getComputedStyle(document.activeElement).outlineStyle")
+    check(outline == "none", f"printed with the focus outline: {outline}")
+    engine.emulate()
     audit(engine, "at the end")
 
 
@@ -201,6 +218,56 @@ def reloaded_run(engine, answers, shown):
           "a new run does not clear what was kept")
 
 
+def kept_run_read_back(engine, output):
+    """What the tab keeps comes back tampered with, or replays a long run: the first starts
+    anew, saying so; the second replays quickly enough for the page to stay usable."""
+    for kept, what in (
+            ('{"lines":[{"toString":1}],"pauses":0,"ended":false}', "a line that is no text"),
+            ('{"lines":[],"pauses":"6","ended":false}', "a count of pauses as text"),
+            ("{not json", "something that is not JSON")):
+        engine.script("sessionStorage.setItem(arguments[0], arguments[1])", KEPT_RUN, kept)
+        engine.reload()
+        wait_for(lambda: engine.state() == "pausing", f"a new run after {what} was kept")
+        check("nieczytelny" in engine.text_of("notice"), f"no word of {what} kept")
+        shown = engine.transcript()
+        check(shown == output[:len(shown)], f"after {what} was kept, the run does not start anew")
+    refused = 1000
+    engine.script("sessionStorage.setItem(arguments[0], JSON.stringify("
+                  "{lines: Array(arguments[1]).fill('abc'), pauses: 6, ended: false}))",
+                  KEPT_RUN, refused)
+    engine.reload()
+    wait_for(lambda: engine.state() == "reading" and echoed(engine) == refused,
+             f"{refused} refused answers replayed", seconds=90)
+    refusals = engine.script("return document.getElementById('transcript').textContent"
+                             ".split('Dla programu to nie jest liczba').length - 1")
+    check(refusals == refused, f"{refusals} refusals replayed instead of {refused}")
+    check(engine.text_of("notice") == "", "a long kept run was taken for an unusable one")
+
+
+def kept_run_too_big(engine):
+    """An entry too big for the tab's storage: the run goes on, says that it is not kept whole,
+    and a reload goes back to the last point that was kept."""
+    engine.script("sessionStorage.removeItem(arguments[0])", KEPT_RUN)
+    engine.reload()
+    wait_for(lambda: engine.state() == "reading" and echoed(engine) == 0, "the first prompt",
+             seconds=60)
+    engine.type_line("282")
+    wait_for(lambda: engine.state() == "reading" and echoed(engine) == 1, "the second prompt",
+             seconds=60)
+    kept_before = engine.script("return sessionStorage.getItem(arguments[0])", KEPT_RUN)
+    engine.script("const entry = document.getElementById('entry');"
+                  "entry.value = 'x'.repeat(11 * 1024 * 1024);"
+                  "document.getElementById('entry-line').requestSubmit()")
+    wait_for(lambda: engine.state() == "reading" and echoed(engine) == 2,
+             "the refusal of the big entry", seconds=60)
+    check("za duży" in engine.text_of("notice"), "no word that the run is not kept whole")
+    check(engine.script("return sessionStorage.getItem(arguments[0])", KEPT_RUN) == kept_before,
+          "what was kept before the big entry was lost")
+    engine.reload()
+    wait_for(lambda: engine.state() == "reading" and echoed(engine) == 1,
+             "the run restored to before the big entry", seconds=60)
+
+
 def first_run(engine, output, answers, screenshots):
     """The typical run, the first answer typed during the opening pauses, before its question
     is asked; returns the transcript shown at its end."""
@@ -232,7 +299,34 @@ def first_run(engine, output, answers, screenshots):
     check(engine.script("return document.documentElement.scrollWidth <= window.innerWidth"),
           f"the page is wider than a {width} px window")
     check(engine.active_id() == "entry", "focus is not in the entry line")
+    large_text_reflows(engine, screenshots)
     return shown
+
+
+def large_text_reflows(engine, screenshots):
+    """Text at 200 % on a phone (the page's sizes follow the root font): nothing scrolls
+    sideways, a long label or word wraps, and the page scrolls as a whole: at the end the
+    heading has scrolled away, and a screen further back the transcript has the whole screen,
+    with neither the heading nor the entry line over it."""
+    engine.script("document.documentElement.style.fontSize = '32px';"
+                  "window.dispatchEvent(new Event('resize'))")
+    time.sleep(SETTLE_S)
+    engine.screenshot(f"{screenshots}/page-{engine.name}-phone-large-text.png")
+    width = engine.script("return document.documentElement.clientWidth")
+    check(engine.script("return document.documentElement.scrollWidth"
+                        " <= document.documentElement.clientWidth"),
+          f"with large text, the page is wider than its {width} px")
+    at_end = engine.script("return document.querySelector('header').getBoundingClientRect().bottom")
+    check(at_end <= 0, f"with large text, the heading keeps {at_end} px at the end")
+    engine.script("window.scrollBy(0, -window.innerHeight)")
+    covered = engine.script(
+        "const header = document.querySelector('header').getBoundingClientRect();"
+        "const footer = document.querySelector('footer').getBoundingClientRect();"
+        "return header.bottom > 0 || footer.top < window.innerHeight")
+    check(not covered, "with large text, reading back, the heading or the entry line covers"
+                       " the transcript")
+    engine.script("document.documentElement.style.fontSize = '';"
+                  "window.dispatchEvent(new Event('resize'))")
 
 
 def main(engine_name, page, expected_path, answers_path, screenshots):
@@ -248,6 +342,8 @@ def main(engine_name, page, expected_path, answers_path, screenshots):
         end_with_keys(engine, shown, screenshots)
         new_run_on_purpose(engine, output, answers)
         reloaded_run(engine, answers, shown)
+        kept_run_read_back(engine, output)
+        kept_run_too_big(engine)
 
         errors = engine.page_errors()
         check(not errors, f"{engine.name}: console errors: {errors}")
