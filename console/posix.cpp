@@ -60,6 +60,7 @@ bool write_all(int fd, std::string_view bytes, TakeSignals take_signals) {
   sigaddset(&pipe_signal, SIGPIPE);
   sigprocmask(SIG_UNBLOCK, &pipe_signal, nullptr);
   std::raise(SIGPIPE);
+  // cppcheck-suppress unreachableCode ; a guard, should the signal not end the program after all
   std::_Exit(128 + SIGPIPE);
 }
 

@@ -254,18 +254,28 @@ def kept_run_too_big(engine):
     engine.type_line("282")
     wait_for(lambda: engine.state() == "reading" and echoed(engine) == 1, "the second prompt",
              seconds=60)
-    kept_before = engine.script("return sessionStorage.getItem(arguments[0])", KEPT_RUN)
-    engine.script("const entry = document.getElementById('entry');"
-                  "entry.value = 'x'.repeat(11 * 1024 * 1024);"
-                  "document.getElementById('entry-line').requestSubmit()")
+    kept_length = "const kept = sessionStorage.getItem(arguments[0]); return kept && kept.length"
+    kept_before = engine.script(kept_length, KEPT_RUN)
+    # As long as the entry line takes (WebKit's takes at most 512 Ki characters).
+    big = engine.script("const entry = document.getElementById('entry');"
+                        "entry.value = 'x'.repeat(11 * 1024 * 1024);"
+                        "const taken = entry.value.length;"
+                        "document.getElementById('entry-line').requestSubmit();"
+                        "return taken")
     wait_for(lambda: engine.state() == "reading" and echoed(engine) == 2,
              "the refusal of the big entry", seconds=60)
-    check("za duży" in engine.text_of("notice"), "no word that the run is not kept whole")
-    check(engine.script("return sessionStorage.getItem(arguments[0])", KEPT_RUN) == kept_before,
-          "what was kept before the big entry was lost")
+    kept_after = engine.script(kept_length, KEPT_RUN)
+    if kept_after > big:
+        # The tab's storage took it all: kept whole, and no word.
+        check(engine.text_of("notice") == "", "a word that the run is not kept, though it is")
+        restored = 2
+    else:
+        check("za duży" in engine.text_of("notice"), "no word that the run is not kept whole")
+        check(kept_after == kept_before, "what was kept before the big entry was lost")
+        restored = 1
     engine.reload()
-    wait_for(lambda: engine.state() == "reading" and echoed(engine) == 1,
-             "the run restored to before the big entry", seconds=60)
+    wait_for(lambda: engine.state() == "reading" and echoed(engine) == restored,
+             "the run restored to the last point kept", seconds=60)
 
 
 def first_run(engine, output, answers, screenshots):
