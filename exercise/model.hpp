@@ -5,6 +5,20 @@
 // reordered or widened.
 #pragma once
 
+#include <cfloat>
+#include <limits>
+
+// The verdicts hang on the last bit of a double: the arithmetic must be IEEE 754 single and
+// double precision, each operation rounded once to its own type. A target that keeps
+// intermediate results in wider registers (the x87 unit, which 32-bit x86 compilers use by
+// default) rounds twice and gives other verdicts, so it is refused here rather than trusted.
+static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559,
+              "rtg-weryfikator needs IEEE 754 single and double precision (float and double)");
+static_assert(FLT_EVAL_METHOD == 0,
+              "rtg-weryfikator needs float and double operations evaluated in their own "
+              "precision (FLT_EVAL_METHOD 0), but this target keeps excess precision (x87). "
+              "On 32-bit x86 build with -msse2 -mfpmath=sse (CMake adds them there).");
+
 namespace rtg::model {
 
 inline constexpr double pi = 3.141592653589793;
