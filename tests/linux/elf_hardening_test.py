@@ -1,6 +1,9 @@
 """The Linux program's hardening, read back from the built file and its build.
 
-Usage: python3 elf_hardening_test.py PROGRAM COMPILE_COMMANDS_JSON
+Usage: python3 elf_hardening_test.py PROGRAM COMPILE_COMMANDS_JSON [CONTROL_FLOW_FLAG]
+
+CONTROL_FLOW_FLAG is the processor's control-flow protection (-fcf-protection on x86, the
+default, -mbranch-protection=standard on ARM64; "" where the processor has none).
 
 Full RELRO with immediate binding, a position-independent executable, a stack that cannot be
 executed and the stack protector are in the file itself. _FORTIFY_SOURCE only shows in a file
@@ -22,7 +25,7 @@ def readelf(*arguments):
                           text=True).stdout
 
 
-def main(program, compile_commands):
+def main(program, compile_commands, control_flow="-fcf-protection"):
     dynamic = readelf("-d", program)
     check(re.search(r"\(FLAGS\)\s+BIND_NOW", dynamic), "not bound at start (BIND_NOW)")
     check(re.search(r"\(FLAGS_1\)\s+Flags: NOW PIE", dynamic), "not NOW and PIE")
@@ -41,10 +44,12 @@ def main(program, compile_commands):
     for entry in project:
         flags = entry["command"]
         for flag in ("-D_FORTIFY_SOURCE=2", "-fstack-protector-strong",
-                     "-fstack-clash-protection", "-fcf-protection"):
+                     "-fstack-clash-protection", control_flow):
+            if not flag:
+                continue
             check(flag in flags, f"{entry['file']} built without {flag}")
     return finish(f" ({len(project)} sources)")
 
 
 if __name__ == "__main__":
-    sys.exit(main(*sys.argv[1:3]))
+    sys.exit(main(*sys.argv[1:4]))
