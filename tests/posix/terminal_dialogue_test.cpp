@@ -47,6 +47,24 @@ std::string ask(console& con, std::string_view prompt) {
   return describe(entry);
 }
 
+// The program most of these tests run: it asks "A = " once and shows the answer it took.
+int ask_once() {
+  system_console con;
+  con.write_text(ask(con, "A = ") + "\n");
+  return 0;
+}
+
+// Until the program shows "A = " and holds the terminal to read the answer.
+::testing::AssertionResult at_the_prompt(int master, std::string& seen) {
+  if (!read_until(master, seen, "A = ")) {
+    return ::testing::AssertionFailure() << "no prompt: " << seen;
+  }
+  if (!wait_until_raw(master)) {
+    return ::testing::AssertionFailure() << "the terminal was not taken for the reading";
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // Reads the screen until the child has ended and the terminal has nothing more to show.
 std::string rest_of_screen(int master, std::string seen) {
   read_until(master, seen, "never printed", 300ms);
@@ -180,11 +198,7 @@ class editing_keys_at_a_prompt : public ::testing::TestWithParam<editing_case> {
 
 TEST_P(editing_keys_at_a_prompt, edit_the_line_as_the_terminal_would) {
   const editing_case& c = GetParam();
-  const pty_child child = spawn_on_pty([] {
-    system_console con;
-    con.write_text(ask(con, "A = ") + "\n");
-    return 0;
-  });
+  const pty_child child = spawn_on_pty(ask_once);
   ASSERT_GT(child.pid, 0);
   std::string seen;
   ASSERT_TRUE(read_until(child.master, seen, "A = "));
@@ -391,15 +405,10 @@ TEST(signals, an_ending_signal_drops_what_was_typed_ahead_so_the_shell_never_run
 }
 
 TEST(signals, end_the_run_even_while_the_output_is_stopped_with_ctrl_s) {
-  const pty_child child = spawn_on_pty([] {
-    system_console con;
-    con.write_text(ask(con, "A = ") + "\n");
-    return 0;
-  });
+  const pty_child child = spawn_on_pty(ask_once);
   ASSERT_GT(child.pid, 0);
   std::string seen;
-  ASSERT_TRUE(read_until(child.master, seen, "A = "));
-  ASSERT_TRUE(wait_until_raw(child.master));
+  ASSERT_TRUE(at_the_prompt(child.master, seen));
   type_on(child.master, "\x13");  // Ctrl+S: the echo of the answer now waits for Ctrl+Q
   type_on(child.master, "249\r");
   let_keys_arrive();
@@ -504,17 +513,10 @@ class stop_during_a_reading : public ::testing::TestWithParam<stop_in_reading_ca
 
 TEST_P(stop_during_a_reading, shows_the_prompt_and_what_was_typed_again_without_the_terminal_echo) {
   const stop_in_reading_case& c = GetParam();
-  const pty_child child = spawn_job_on_pty(
-      [] {
-        system_console con;
-        con.write_text(ask(con, "A = ") + "\n");
-        return 0;
-      },
-      100ms);
+  const pty_child child = spawn_job_on_pty(ask_once, 100ms);
   ASSERT_GT(child.pid, 0);
   std::string seen;
-  ASSERT_TRUE(read_until(child.master, seen, "A = "));
-  ASSERT_TRUE(wait_until_raw(child.master));
+  ASSERT_TRUE(at_the_prompt(child.master, seen));
   if (!c.typed_before.empty()) {
     type_on(child.master, c.typed_before);
     ASSERT_TRUE(read_until(child.master, seen, "A = " + c.typed_before));
@@ -583,17 +585,10 @@ INSTANTIATE_TEST_SUITE_P(table, typed_ahead_across_a_stop, ::testing::Bool(), []
 // the shell has put the terminal back in line mode with echo. It takes the terminal again and
 // shows the prompt again, and the answer is echoed once.
 TEST(suspend, a_stop_the_program_did_not_see_is_made_good_when_it_goes_on) {
-  const pty_child child = spawn_job_on_pty(
-      [] {
-        system_console con;
-        con.write_text(ask(con, "A = ") + "\n");
-        return 0;
-      },
-      100ms);
+  const pty_child child = spawn_job_on_pty(ask_once, 100ms);
   ASSERT_GT(child.pid, 0);
   std::string seen;
-  ASSERT_TRUE(read_until(child.master, seen, "A = "));
-  ASSERT_TRUE(wait_until_raw(child.master));
+  ASSERT_TRUE(at_the_prompt(child.master, seen));
   kill(-tcgetpgrp(child.master), SIGSTOP);
   ASSERT_TRUE(read_until(child.master, seen, "[continued]\r\n"));
   ASSERT_TRUE(wait_until_raw(child.master)) << "the terminal was not taken again";
@@ -608,15 +603,10 @@ TEST(suspend, a_stop_the_program_did_not_see_is_made_good_when_it_goes_on) {
 // Where nobody can stop the program (it is the terminal's own command, with no shell to bring it
 // back), Ctrl+Z changes nothing, and nothing is drawn again after what is on the line.
 TEST(suspend, ctrl_z_where_nobody_stops_the_program_leaves_the_line_as_it_is) {
-  const pty_child child = spawn_on_pty([] {
-    system_console con;
-    con.write_text(ask(con, "A = ") + "\n");
-    return 0;
-  });
+  const pty_child child = spawn_on_pty(ask_once);
   ASSERT_GT(child.pid, 0);
   std::string seen;
-  ASSERT_TRUE(read_until(child.master, seen, "A = "));
-  ASSERT_TRUE(wait_until_raw(child.master));
+  ASSERT_TRUE(at_the_prompt(child.master, seen));
   type_on(child.master, "28");
   ASSERT_TRUE(read_until(child.master, seen, "A = 28"));
   type_on(child.master, "\x1A");
@@ -634,15 +624,7 @@ TEST(suspend, ctrl_z_where_nobody_stops_the_program_leaves_the_line_as_it_is) {
 // terminal in its own settings: the program waits for `fg` before it takes the terminal, and
 // gives back the settings the terminal had then, not the line editor's.
 TEST(background_start, takes_the_terminal_only_once_in_the_foreground) {
-  const pty_child child = spawn_on_pty([] {
-    return run_in_background_then_fg(
-        [] {
-          system_console con;
-          con.write_text(ask(con, "A = ") + "\n");
-          return 0;
-        },
-        300ms);
-  });
+  const pty_child child = spawn_on_pty([] { return run_in_background_then_fg(ask_once, 300ms); });
   ASSERT_GT(child.pid, 0);
   std::string seen;
   ASSERT_TRUE(read_until(child.master, seen, "[fg]\r\n"));
