@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console.hpp"
+#include "texts.hpp"
 
 namespace rtg {
 
@@ -31,26 +32,13 @@ constexpr double double_bound(double bound) {
   return bound;
 }
 
-// What differs between the K-alpha and the K-beta questions.
+// What differs between the K-alpha and the K-beta questions, besides their texts.
 struct line_spec {
-  std::string_view intro;
-  std::string_view angle_question;
-  std::string_view angle_prompt;
+  texts::line_texts texts::dialogue::*own_texts;  // its texts in any language's table
   angle_window accepted_angles;
   angle_window other_line_angles;
-  std::string_view other_line;
-  std::string_view other_line_why;
-  std::string_view other_line_again;
-  std::string_view invalid_angle;
   bool pause_before_wavelength_question;
-  std::string_view wavelength_question;
-  std::string_view wavelength_prompt;
-  std::string_view fj_question;
-  std::string_view fj_prompt;
-  std::string_view ev_question;
   bool pause_before_ev_prompt;
-  std::string_view ev_prompt;
-  std::string_view closing;
   bool pause_after_closing;
 };
 
@@ -58,14 +46,16 @@ extern const line_spec k_alpha;
 extern const line_spec k_beta;
 
 // The opening and the interplanar spacing d_obl in pm, returned once it lies in 250..310.
-std::optional<float> spacing_stage(console& con);
+std::optional<float> spacing_stage(console& con, const texts::dialogue& texts);
 
-[[nodiscard]] stage_outcome line_stage(console& con, const line_spec& line, float d_obl);
+[[nodiscard]] stage_outcome line_stage(console& con, const texts::dialogue& texts,
+                                       const line_spec& line, float d_obl);
 
 // The atomic number of the anode, the closing texts and the final key press.
-[[nodiscard]] stage_outcome anode_stage(console& con);
+[[nodiscard]] stage_outcome anode_stage(console& con, const texts::dialogue& texts);
 
-// The whole exercise in its order; the exit status of the program.
-int run_exercise(console& con);
+// The whole exercise in its order, in the language of the texts given; the exit status of the
+// program.
+int run_exercise(console& con, const texts::dialogue& texts);
 
 }  // namespace rtg

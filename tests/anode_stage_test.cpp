@@ -14,11 +14,12 @@ using testing::key_mark;
 using testing::pause_mark;
 using testing::recording_console;
 
-const std::string question = cat({texts::anode_question, pause_mark});
+const std::string question = cat({texts::polish.anode_question, pause_mark});
 const std::string ask = "Z = \n\n";
-const std::string hint = std::string(texts::anode_hint);
-const std::string not_a_number = cat({texts::not_a_number, texts::use_decimal_point});
-const std::string closing = cat({texts::all_correct, pause_mark, texts::press_any_key, key_mark});
+const std::string hint = std::string(texts::polish.anode_hint);
+const std::string not_a_number = cat({texts::polish.not_a_number, texts::polish.use_decimal_point});
+const std::string closing =
+    cat({texts::polish.all_correct, pause_mark, texts::polish.press_any_key, key_mark});
 
 struct anode_case {
   std::string name;
@@ -35,7 +36,7 @@ class anode_answers : public ::testing::TestWithParam<anode_case> {};
 TEST_P(anode_answers, give_the_exact_transcript) {
   const anode_case& c = GetParam();
   recording_console con(c.input);
-  EXPECT_EQ(anode_stage(con), stage_outcome::completed);
+  EXPECT_EQ(anode_stage(con, texts::polish), stage_outcome::completed);
   EXPECT_PRED_FORMAT2(testing::same_transcript, question + c.between + closing, con.transcript());
 }
 
@@ -58,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(anode_stage, ends_without_a_key_wait_when_the_input_ends) {
   for (const std::string input : {"", "41\n", "x42"}) {
     recording_console con(input);
-    EXPECT_EQ(anode_stage(con), stage_outcome::input_ended) << input;
+    EXPECT_EQ(anode_stage(con, texts::polish), stage_outcome::input_ended) << input;
     EXPECT_TRUE(con.transcript().ends_with("Z = ")) << input;
     EXPECT_EQ(con.transcript().find(key_mark), std::string::npos) << input;
   }

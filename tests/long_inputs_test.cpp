@@ -116,10 +116,11 @@ TEST(a_million_entries_on_one_line, go_all_at_once_when_the_first_is_refused) {
   }
   line += "\n290\n";
   testing::recording_console con(line);
-  EXPECT_EQ(spacing_stage(con), 290.0F);
+  EXPECT_EQ(spacing_stage(con, texts::polish), 290.0F);
   EXPECT_EQ(testing::count_pauses(con.transcript()), 6U);
-  EXPECT_TRUE(con.transcript().ends_with(testing::cat(
-      {"d_obl [pm] = \n", texts::not_a_number, texts::use_decimal_point, "d_obl [pm] = \n"})));
+  EXPECT_TRUE(con.transcript().ends_with(
+      testing::cat({"d_obl [pm] = \n", texts::polish.not_a_number, texts::polish.use_decimal_point,
+                    "d_obl [pm] = \n"})));
 }
 
 // Input that arrives a byte at a time reads exactly as input that arrives all at once.

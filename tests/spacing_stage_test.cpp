@@ -19,7 +19,7 @@ std::string opening() {
   return to_cp1250(
              "Program weryfikujący poprawność obliczeń do ćwiczenia nr 2 - Rentgenografia\n"
              "Wersja 2.0 \n") +
-         std::string(texts::credit) +
+         std::string(texts::polish.credit) +
          to_cp1250(
              "Witam w programie\n\n"
              "{pause}"
@@ -49,25 +49,26 @@ struct spacing_run {
 
 spacing_run run_spacing(std::string input) {
   recording_console con(std::move(input));
-  const std::optional<float> d_obl = spacing_stage(con);
+  const std::optional<float> d_obl = spacing_stage(con, texts::polish);
   const std::string& transcript = con.transcript();
   EXPECT_EQ(transcript.substr(0, opening().size()), opening());
   return {d_obl, transcript.substr(std::min(opening().size(), transcript.size()))};
 }
 
-const std::string not_a_number = cat({texts::not_a_number, texts::use_decimal_point});
-const std::string out_of_range = cat({texts::spacing_out_of_range, texts::spacing_enter_again});
+const std::string not_a_number = cat({texts::polish.not_a_number, texts::polish.use_decimal_point});
+const std::string out_of_range =
+    cat({texts::polish.spacing_out_of_range, texts::polish.spacing_enter_again});
 
 TEST(spacing_stage, opens_then_asks_once_and_returns_an_accepted_spacing) {
   recording_console con("282\n");
-  EXPECT_EQ(spacing_stage(con), 282.0F);
+  EXPECT_EQ(spacing_stage(con, texts::polish), 282.0F);
   EXPECT_PRED_FORMAT2(testing::same_transcript, opening() + to_cp1250("d_obl [pm] = \n"),
                       con.transcript());
   EXPECT_EQ(testing::count_pauses(con.transcript()), 6U);
 }
 
 TEST(spacing_stage, opening_credit_line_ends_in_a_blank_and_three_line_ends) {
-  const std::string_view credit = texts::credit;
+  const std::string_view credit = texts::polish.credit;
   ASSERT_GT(credit.size(), 4U);
   EXPECT_EQ(credit.substr(credit.size() - 4), " \n\n\n");
 }

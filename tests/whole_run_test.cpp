@@ -28,7 +28,7 @@ std::string read_file(const std::string& path) {
 
 TEST(whole_run, follows_the_typical_road_word_for_word) {
   recording_console con{std::string(typical_answers)};
-  EXPECT_EQ(run_exercise(con), 0);
+  EXPECT_EQ(run_exercise(con, texts::polish), 0);
   // The expected transcript is plain UTF-8 Polish, with the pauses marked where they fall.
   const std::string expected = read_file(RTG_TEST_DATA_DIR "/typical_run.txt");
   ASSERT_FALSE(expected.empty());
@@ -45,8 +45,8 @@ TEST(whole_run, reads_windows_line_ends_like_plain_ones) {
   }
   recording_console plain{std::string(typical_answers)};
   recording_console crlf{with_crlf};
-  EXPECT_EQ(run_exercise(plain), 0);
-  EXPECT_EQ(run_exercise(crlf), 0);
+  EXPECT_EQ(run_exercise(plain, texts::polish), 0);
+  EXPECT_EQ(run_exercise(crlf, texts::polish), 0);
   EXPECT_PRED_FORMAT2(same_transcript, plain.transcript(), crlf.transcript());
 }
 
@@ -64,17 +64,17 @@ TEST(whole_run, expected_output_file_holds_the_transcript_without_its_marks) {
 
 TEST(whole_run, ends_with_status_1_and_a_reason_when_the_input_ends_early) {
   recording_console con("282\n7.2\n");
-  EXPECT_EQ(run_exercise(con), 1);
+  EXPECT_EQ(run_exercise(con, texts::polish), 1);
   EXPECT_TRUE(con.transcript().ends_with("Lambda_alfa [pm] = \n")) << con.transcript();
   EXPECT_EQ(con.transcript().find(key_mark), std::string::npos);
-  EXPECT_EQ(con.diagnostics(), texts::input_ended.view());
+  EXPECT_EQ(con.diagnostics(), texts::polish.input_ended);
 }
 
 TEST(whole_run, ends_with_status_1_at_the_first_prompt_on_empty_input) {
   recording_console con("");
-  EXPECT_EQ(run_exercise(con), 1);
+  EXPECT_EQ(run_exercise(con, texts::polish), 1);
   EXPECT_TRUE(con.transcript().ends_with("d_obl [pm] = \n"));
-  EXPECT_EQ(con.diagnostics(), texts::input_ended.view());
+  EXPECT_EQ(con.diagnostics(), texts::polish.input_ended);
 }
 
 }  // namespace

@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(end_of_input, ctrl_d_at_a_prompt_ends_the_run_as_documented) {
   const pty_child child = spawn_on_pty([] {
     system_console con;
-    return run_exercise(con);
+    return run_exercise(con, texts::polish);
   });
   ASSERT_GT(child.pid, 0);
   std::string seen;
