@@ -18,7 +18,15 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
 from script_checks import check, finish  # noqa: E402
 
-KEY_REQUEST = "Naciśnij dowolny klawisz aby zamknąć program.".encode("cp1250")
+# The key wait's request, as the Polish and the English edition make it.
+KEY_REQUESTS = (
+    "Naciśnij dowolny klawisz aby zamknąć program.".encode("cp1250"),
+    b"Press any key to close the program.",
+)
+
+
+def asks_for_key(output):
+    return any(request in output for request in KEY_REQUESTS)
 
 # What is done at the key wait, and how the program must end: with a status, or by a signal.
 CASES = [
@@ -56,14 +64,14 @@ def run_case(case, answers, command, results):
     os.close(write_end)
     output = b""
     deadline = time.monotonic() + 150
-    while KEY_REQUEST not in output and time.monotonic() < deadline:
+    while not asks_for_key(output) and time.monotonic() < deadline:
         chunk = os.read(read_end, 4096)
         if not chunk:
             break
         output += chunk
     while not raw(master) and time.monotonic() < deadline:
         time.sleep(0.01)
-    reached = KEY_REQUEST in output and raw(master)
+    reached = asks_for_key(output) and raw(master)
     if reached:
         if kind == "key":
             os.write(master, what)

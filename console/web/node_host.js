@@ -47,24 +47,35 @@ Module['rtgHost'] = (function () {
       resume();
     }
   }
-  process.stdin.on('data', (chunk) => {
-    chunks.push(chunk);
-    kept += chunk.length;
-    if (kept >= keepAtMost) {
-      process.stdin.pause();
+
+  // Standard input is first touched by the first reading: a run that reads nothing (--help,
+  // say) leaves it as it found it.
+  let listening = false;
+  function listen() {
+    if (listening) {
+      return;
     }
-    wakeReader();
-  });
-  process.stdin.on('end', () => {
-    ended = true;
-    wakeReader();
-  });
-  process.stdin.on('error', () => {
-    ended = true;
-    wakeReader();
-  });
+    listening = true;
+    process.stdin.on('data', (chunk) => {
+      chunks.push(chunk);
+      kept += chunk.length;
+      if (kept >= keepAtMost) {
+        process.stdin.pause();
+      }
+      wakeReader();
+    });
+    process.stdin.on('end', () => {
+      ended = true;
+      wakeReader();
+    });
+    process.stdin.on('error', () => {
+      ended = true;
+      wakeReader();
+    });
+  }
 
   async function read(size) {
+    listen();
     while (chunks.length === 0 && !ended) {
       await new Promise((resolve) => {
         wake = resolve;
@@ -151,6 +162,8 @@ Module['rtgHost'] = (function () {
   }
 
   return {
+    // The program's arguments, after node's own and the script's name.
+    arguments: () => process.argv.slice(2),
     outputIsTerminal: () => terminal[1],
     // A terminal is given UTF-8; pipes and files get the Windows-1250 bytes unchanged.
     write(stream, bytes) {
