@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "command_line.hpp"
@@ -23,7 +24,10 @@ static_assert(sizeof(texts::dialogue) == text_count * sizeof(std::string_view));
 using text_array = std::array<std::string_view, text_count>;
 
 text_array texts_of(const texts::dialogue& table) {
-  return std::bit_cast<text_array>(table);
+  static_assert(std::is_trivially_copyable_v<texts::dialogue>);
+  text_array all;
+  std::memcpy(all.data(), &table, sizeof table);
+  return all;
 }
 
 const std::array<const texts::dialogue*, 2> editions{&texts::polish, &texts::english};
@@ -132,8 +136,9 @@ bool same_step(const std::string& one, const std::string& other) {
     return one == other;
   }
   const std::vector<std::string> places = places_of(one);
-  return std::ranges::any_of(places_of(other), [&places](const std::string& place) {
-    return place != "text" && std::ranges::find(places, place) != places.end();
+  const std::vector<std::string> other_places = places_of(other);
+  return std::any_of(other_places.begin(), other_places.end(), [&places](const std::string& place) {
+    return place != "text" && std::find(places.begin(), places.end(), place) != places.end();
   });
 }
 

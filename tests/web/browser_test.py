@@ -1,6 +1,7 @@
 """The page in a real browser engine, used as a student uses it.
 
 Usage: /usr/bin/python3 browser_test.py ENGINE PAGE EXPECTED_OUTPUT ANSWERS SCREENSHOT_DIR
+                                        EXPECTED_ENGLISH_OUTPUT
 (ENGINE: chromium, webkit or firefox; webkit needs a display, so run it under xvfb-run)
 
 The same scenario in every engine. It types the typical run's answers (the first one during a
@@ -16,7 +17,9 @@ Saves screenshots, named after the engine, at desktop and phone width, and of th
 light and the dark colour scheme. At phone width with text at 200 %, the page reflows: nothing
 scrolls sideways, and the heading and the entry line yield their room to the transcript. What
 the tab keeps is checked when it comes back tampered with, long (replayed in linear time) or too
-big to keep.
+big to keep. The English edition: opened by its address (#en), a whole run in English with the
+page's own words in English too and no accessibility violation, kept on reload, and a switch of
+language half-way that starts a new run in the other language and says so.
 """
 import os
 import sys
@@ -40,6 +43,7 @@ SETTLE_S = 0.5
 MODIFIER_KEYS = ("Shift", "Control", "Alt", "AltGraph", "Meta", "CapsLock", "Fn", "FnLock",
                  "Hyper", "Super", "Symbol", "SymbolLock")
 KEPT_RUN = "rtg-weryfikator-run"
+LANGUAGE = "rtg-weryfikator-language"
 
 
 def expected_screen(output, answers):
@@ -94,7 +98,7 @@ def stored(engine):
     """How many items local storage holds, the keys of the tab's session storage, and the
     cookies."""
     return tuple(engine.script(
-        "return [localStorage.length, Object.keys(sessionStorage), document.cookie]"))
+        "return [localStorage.length, Object.keys(sessionStorage).sort(), document.cookie]"))
 
 
 def reload_and_compare(engine, wanted_state, when):
@@ -210,11 +214,11 @@ def reloaded_run(engine, answers, shown):
     # Saved after the reload, so that a run restored is saved whole. (Saving takes the focus
     # from the page in headless Firefox, so it comes after the keyboard's part.)
     saved_and_printed(engine, shown)
-    check(stored(engine) == (0, ["rtg-weryfikator-run"], ""),
+    check(stored(engine) == (0, sorted([KEPT_RUN, LANGUAGE]), ""),
           f"stored beyond the tab's own run: {stored(engine)}")
     engine.click("again")
     wait_for(lambda: engine.state() == "pausing", "the third run's first pause")
-    check(engine.script("return sessionStorage.length") == 0,
+    check(engine.script("return sessionStorage.getItem(arguments[0])", KEPT_RUN) is None,
           "a new run does not clear what was kept")
 
 
@@ -339,9 +343,81 @@ def large_text_reflows(engine, screenshots):
                   "window.dispatchEvent(new Event('resize'))")
 
 
-def main(engine_name, page, expected_path, answers_path, screenshots):
+def page_language(engine):
+    """The document's language, its title, and the words on the page's own controls."""
+    return engine.script(
+        "return [document.documentElement.lang, document.title,"
+        " document.getElementById('heading').textContent,"
+        " document.getElementById('submit').textContent,"
+        " document.getElementById('save').textContent,"
+        " document.getElementById('language-en').getAttribute('aria-pressed')]")
+
+
+def english_edition(engine, output_en, answers, screenshots):
+    """The page opened as a teacher links the English edition (#en): the program and the page
+    speak English, a whole run matches the English program's output, axe finds nothing, and a
+    reload keeps the language. Then a switch to Polish half-way starts a new run in Polish and
+    says so; a reload keeps Polish; and English again by its button."""
+    engine.script("history.replaceState(null, '', location.pathname + '#en')")
+    engine.reload()
+    wait_for(lambda: engine.state() == "pausing", "the English run's first pause")
+    lang, title, heading, submit, save, pressed = page_language(engine)
+    check((lang, pressed) == ("en", "true"), f"#en: the document's language is {lang!r}")
+    check(title.startswith("Calculation verifier") and "X-ray diffraction" in heading,
+          f"#en: the page's title and heading are not English: {title!r}, {heading!r}")
+    check((submit, save) == ("Enter", "Save transcript"), f"#en: the buttons say {submit!r}, {save!r}")
+    engine.type_line(answers[0])
+    run_through_from(engine, answers, 1, lambda: audit(engine, "in English, at a prompt"))
+    shown = engine.transcript()
+    wanted = expected_screen(output_en, answers)
+    check(shown == wanted, f"{engine.name}: the English transcript differs from the program's:\n"
+          + "".join(f"  shown {a!r}\n  wanted {b!r}\n"
+                    for a, b in zip(shown.splitlines(), wanted.splitlines()) if a != b))
+    engine.resize(1280, 900)
+    engine.screenshot(f"{screenshots}/page-{engine.name}-english-desktop.png")
+    engine.resize(360, 740)
+    engine.screenshot(f"{screenshots}/page-{engine.name}-english-phone.png")
+    check(engine.script("return document.documentElement.scrollWidth <= window.innerWidth"),
+          "the English page is wider than a phone's window")
+    engine.resize(1280, 900)
+    engine.press("ArrowUp")
+    wait_for(lambda: engine.state() == "ended", "the end of the English run")
+    check("The program has finished." in engine.text_of("ended"), "the end is not in English")
+    audit(engine, "in English, at the end")
+    reload_and_compare(engine, "ended", "after the English run's end")
+    check(page_language(engine)[0] == "en", "a reload did not keep English")
+
+    engine.click("again")
+    answer_prompts(engine, answers, 0, 2)
+    wait_for(lambda: engine.state() == "reading" and echoed(engine) == 2, "the third prompt",
+             seconds=60)
+    engine.click("language-pl")
+    wait_for(lambda: engine.state() == "pausing", "the Polish run's first pause")
+    check(page_language(engine)[0] == "pl", "the switch did not make the page Polish")
+    check("przerwano" in engine.text_of("notice"), "no word that the run under way was left")
+    fresh = engine.transcript()
+    check(fresh.startswith("Program weryfikujący") and answers[1] not in fresh,
+          f"the switch did not start a new run in Polish: {fresh[:120]!r}")
+    check(engine.script("return location.hash") == "", "the address still asks for English")
+    engine.reload()
+    wait_for(lambda: engine.state() in ("pausing", "reading"), "the Polish run after a reload")
+    check(page_language(engine)[0] == "pl", "a reload did not keep Polish")
+    engine.click("language-en")
+    wait_for(lambda: engine.state() == "pausing", "the English run's first pause, again")
+    check(page_language(engine)[0] == "en" and engine.transcript().startswith("Verifier"),
+          "the English button did not start a run in English")
+    check("abandoned" in engine.text_of("notice"), "no word, in English, of the run left")
+    check(engine.script("return location.hash") == "#en", "the address does not say English")
+    # Back to Polish for what follows, as a new tab would be.
+    engine.click("language-pl")
+    wait_for(lambda: engine.state() == "pausing", "Polish again")
+
+
+def main(engine_name, page, expected_path, answers_path, screenshots, expected_english_path):
     with open(expected_path, "rb") as file:
         output = file.read().decode("cp1250")
+    with open(expected_english_path, "rb") as file:
+        output_en = file.read().decode("ascii")
     with open(answers_path, encoding="ascii") as file:
         answers = file.read().split()
 
@@ -354,6 +430,7 @@ def main(engine_name, page, expected_path, answers_path, screenshots):
         reloaded_run(engine, answers, shown)
         kept_run_read_back(engine, output)
         kept_run_too_big(engine)
+        english_edition(engine, output_en, answers, screenshots)
 
         errors = engine.page_errors()
         check(not errors, f"{engine.name}: console errors: {errors}")
@@ -369,4 +446,4 @@ def main(engine_name, page, expected_path, answers_path, screenshots):
 
 
 if __name__ == "__main__":
-    sys.exit(main(*sys.argv[1:6]))
+    sys.exit(main(*sys.argv[1:7]))

@@ -52,7 +52,16 @@ stated_size() {
   expected=$(( ($(stat -c %s "$exe") + $(stat -c %s "$note") + 1023) / 1024 ))
   [ "$size" = "$expected" ]
 }
-has_shortcut() { [ -n "$(find "$WINEPREFIX/drive_c" -name 'rtg-weryfikator.lnk')" ]; }
+english_shortcut='X-ray diffraction verifier (English).lnk'
+has_shortcut() {
+  [ -n "$(find "$WINEPREFIX/drive_c" -name 'rtg-weryfikator.lnk' -o -name "$english_shortcut")" ]
+}
+# What a Start-menu shortcut runs: its target and its arguments, one line each.
+shortcut_runs() {
+  local link
+  link=$(find "$WINEPREFIX/drive_c" -name "$1" | head -n 1)
+  [ -n "$link" ] && python3 "$tests/windows/shell_link.py" "$link"
+}
 has_no_trace() {
   [ ! -e "$installed_dir" ] && ! has_shortcut && [ -z "$(uninstall_entries | grep rtg)" ]
 }
@@ -88,6 +97,11 @@ check "installs silently" succeeds "$wine" msiexec /i current.msi /qn
 check "the program and its note are in Program Files" \
   test -f "$installed_dir/rtg-weryfikator.exe" -a -f "$installed_dir/CZYTAJ.txt"
 check "a Start-menu shortcut" has_shortcut
+check "the shortcut runs the program with no argument" diff <(shortcut_runs rtg-weryfikator.lnk) \
+  <(printf '%s\n' 'C:\Program Files\rtg-weryfikator\rtg-weryfikator.exe' '')
+check "the English shortcut runs the program with --lang=en" \
+  diff <(shortcut_runs "$english_shortcut") \
+  <(printf '%s\n' 'C:\Program Files\rtg-weryfikator\rtg-weryfikator.exe' '--lang=en')
 check "an uninstall entry for $version" grep -q "$version" <(uninstall_entries)
 check "the product has the program's icon" grep -q -i 'rtg_weryfikator\.ico' <(product_icon)
 check "the entry has the folder" grep -q -F 'C:\\Program Files\\rtg-weryfikator' <(entry_value InstallLocation)
