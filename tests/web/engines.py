@@ -415,7 +415,7 @@ class Firefox(ServedEngine):
     def network_requests(self):
         return self.served_requests() + [
             url for url in self.ask("requests") if not url.startswith(("data:", "blob:"))
-            and url != self.server.url]
+            and url.split("#")[0] != self.server.url]  # the page itself, at #en say
 
     def quit(self):
         try:
