@@ -13,6 +13,7 @@ constexpr std::string_view language_option = "--lang=";
 
 struct language {
   std::string_view code;
+  // cppcheck-suppress unusedStructMember ; read through the language found
   const texts::dialogue* texts;
 };
 

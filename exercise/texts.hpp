@@ -16,6 +16,7 @@ template <std::size_t N>
 struct literal {
   char chars[N]{};  // NOLINT(modernize-avoid-c-arrays): the literal's own shape
 
+  // cppcheck-suppress noExplicitConstructor ; a literal becomes a template argument implicitly
   consteval literal(const char (&utf8)[N]) {  // NOLINT(google-explicit-constructor)
     std::copy_n(utf8, N, chars);
   }

@@ -26,7 +26,7 @@ using text_array = std::array<std::string_view, text_count>;
 text_array texts_of(const texts::dialogue& table) {
   static_assert(std::is_trivially_copyable_v<texts::dialogue>);
   text_array all;
-  std::memcpy(all.data(), &table, sizeof table);
+  std::memcpy(static_cast<void*>(all.data()), &table, sizeof table);
   return all;
 }
 

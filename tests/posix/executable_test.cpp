@@ -37,9 +37,10 @@ void erase_all(std::string& text, std::string_view mark) {
   }
 }
 
-// The typical run's transcript as UTF-8, without the marks of pauses and the key wait.
-std::string typical_output_utf8() {
-  std::ifstream file(RTG_TEST_DATA_DIR "/typical_run.txt", std::ios::binary);
+// The typical run's transcript as UTF-8, without the marks of pauses and the key wait (the
+// English one has neither letters beyond ASCII nor marks).
+std::string typical_output_utf8(const char* path) {
+  std::ifstream file(path, std::ios::binary);
   std::ostringstream content;
   content << file.rdbuf();
   std::string text = content.str();
@@ -108,7 +109,7 @@ TEST(executable, runs_the_whole_exercise_through_pipes_in_exact_windows_1250) {
   const piped_run run = run_piped(joined_lines(typical_answers));
   ASSERT_TRUE(WIFEXITED(run.status));
   EXPECT_EQ(WEXITSTATUS(run.status), 0);
-  EXPECT_EQ(run.out, to_cp1250(typical_output_utf8()));
+  EXPECT_EQ(run.out, to_cp1250(typical_output_utf8(RTG_TEST_DATA_DIR "/typical_run.txt")));
   EXPECT_EQ(run.err, "");
 }
 
@@ -132,13 +133,24 @@ std::string as_terminal_shows(std::string_view text) {
   return shown;
 }
 
-TEST(executable, runs_the_whole_exercise_on_a_terminal_and_waits_for_the_key) {
-  const pty_child child = spawn_on_pty([] {
-    execl(RTG_EXECUTABLE, RTG_EXECUTABLE, static_cast<char*>(nullptr));
+// Each edition on a terminal: its arguments, and the typical run's transcript.
+struct edition {
+  // cppcheck-suppress unusedStructMember ; read through GetParam(); none for the Polish edition
+  const char* language_option;
+  // cppcheck-suppress unusedStructMember ; read through GetParam()
+  const char* transcript;
+};
+
+class on_a_terminal : public ::testing::TestWithParam<edition> {};
+
+TEST_P(on_a_terminal, runs_the_whole_exercise_and_waits_for_the_key) {
+  const char* language_option = GetParam().language_option;
+  const pty_child child = spawn_on_pty([language_option] {
+    execl(RTG_EXECUTABLE, RTG_EXECUTABLE, language_option, static_cast<char*>(nullptr));
     return 127;
   });
   ASSERT_GT(child.pid, 0);
-  const std::string transcript = typical_output_utf8();
+  const std::string transcript = typical_output_utf8(GetParam().transcript);
   std::string seen;
   std::string expected;
   std::size_t written_upto = 0;
@@ -169,6 +181,14 @@ TEST(executable, runs_the_whole_exercise_on_a_terminal_and_waits_for_the_key) {
   EXPECT_EQ(seen, expected);
   close(child.master);
 }
+
+INSTANTIATE_TEST_SUITE_P(editions, on_a_terminal,
+                         ::testing::Values(edition{nullptr, RTG_TEST_DATA_DIR "/typical_run.txt"},
+                                           edition{"--lang=en",
+                                                   RTG_TEST_DATA_DIR "/typical_run_en.cp1250"}),
+                         [](const auto& info) {
+                           return std::string(info.param.language_option ? "english" : "polish");
+                         });
 
 }  // namespace
 }  // namespace rtg
