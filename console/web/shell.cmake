@@ -1,8 +1,11 @@
 # The page's shell as shipped: page.html without its comment lines and indentation, which the
 # reader of the source needs and the browser does not. Only whole lines of comment go, and the
 # shell has no text whose leading blanks matter (the transcript starts empty).
-#   cmake -DSOURCE=page.html -DTARGET=out.html -P shell.cmake
+# The course platform's bridge (lms.js) goes in where the page marks its place.
+#   cmake -DSOURCE=page.html -DLMS_BRIDGE=lms.js -DTARGET=out.html -P shell.cmake
 file(READ "${SOURCE}" shell)
+file(READ "${LMS_BRIDGE}" bridge)
+string(REPLACE "@RTG_LMS_BRIDGE@" "${bridge}" shell "${shell}")
 string(REGEX REPLACE "<!--[^>]*-->\n" "" shell "${shell}")
 string(REGEX REPLACE "\n[ ]*/\\*[^\n]*\\*/\n" "\n" shell "${shell}")
 string(REGEX REPLACE "\n[ ]*//[^\n]*" "" shell "${shell}")

@@ -116,8 +116,8 @@ class Engine:
     def __init__(self):
         self.errors_before_reloads = []
 
-    # Each engine: script, open, reload_page, type_line, press, click, screenshot, resize,
-    # download, driver_errors, network_requests, quit.
+    # Each engine: script, open, goto (an address of any server), reload_page, type_line, press,
+    # click, screenshot, resize, download, driver_errors, network_requests, quit.
 
     def emulate(self, scheme=None, medium=None):
         """Emulates the colour scheme ('light' or 'dark') or the medium ('print'); no argument
@@ -217,6 +217,10 @@ class Chromium(SeleniumEngine):
         self.driver.get_log("performance")  # what the browser loaded at start is its own
         self.driver.get(self.url)
 
+    def goto(self, url):
+        self.url = url
+        self.driver.get(url)
+
     def hold_enter(self, repeats):
         """Enter pressed and held: one key-down, then the keyboard's auto-repeats, then the
         release."""
@@ -311,6 +315,9 @@ class WebKit(SeleniumEngine, ServedEngine):
     def open(self, page):
         self.driver.get(self.serve(page, OBSERVER))
 
+    def goto(self, url):
+        self.driver.get(url)
+
     def download(self, button_id, name):
         """WebKit's driver has no say over downloads, so the file the page makes is taken as
         the page hands it to the browser: the blob it makes, under the name it gives."""
@@ -379,6 +386,9 @@ class Firefox(ServedEngine):
 
     def open(self, page):
         self.ask("goto", url=self.serve(page))
+
+    def goto(self, url):
+        self.ask("goto", url=url)
 
     def reload_page(self):
         self.ask("reload")
