@@ -245,7 +245,8 @@ const rtgLms = (function () {
           open.said += text;
         }
       },
-      // The run as it stands, kept by the platform and committed.
+      // The run as it stands, kept by the platform and committed: after each accepted answer,
+      // and whenever the page is hidden (another tab, the phone's home screen).
       keep(run) {
         if (working && !finished) {
           set('cmi.suspend_data', encodeRun(run, verdicts));
@@ -262,12 +263,6 @@ const rtgLms = (function () {
         set('cmi.core.lesson_status', 'completed');
         set('cmi.core.exit', '');
         commit();
-      },
-      // The page is hidden (another tab, the phone's home screen): what is there is committed.
-      hidden() {
-        if (!finished) {
-          commit();
-        }
       },
       // Once, at the end of the run or when the page goes: the time spent, then the end.
       finish() {
