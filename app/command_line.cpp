@@ -99,13 +99,8 @@ command_line read_command_line(std::span<const std::string_view> arguments) {
     }
   }
 
-  if (help) {
-    return {.what = command::help, .texts = texts, .complaint = {}};
-  }
-  if (version) {
-    return {.what = command::version, .texts = texts, .complaint = {}};
-  }
-  return {.what = command::run, .texts = texts, .complaint = {}};
+  const command what = help ? command::help : version ? command::version : command::run;
+  return {.what = what, .texts = texts, .complaint = {}};
 }
 
 std::vector<std::string_view> arguments_of(int count, char** values) {

@@ -273,9 +273,8 @@ const rtgLms = (function () {
         succeeded(call('LMSSetValue', 'cmi.core.session_time', timespan(Date.now() - startedAt)));
         succeeded(call('LMSFinish', ''));
       },
-      isFinished: () => finished,
     };
   }
 
-  return { connect, timespan, encodeRun, decodeRun, suspendDataLimit };
+  return { connect };
 })();

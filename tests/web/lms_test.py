@@ -135,14 +135,17 @@ class Sco:
     def state(self):
         return self.script("return d && d.body ? d.body.dataset.state || '' : ''")
 
+    def text_of(self, element_id):
+        return self.script("return d.getElementById(arguments[0]).innerText", element_id)
+
     def transcript(self):
-        return self.script("return d.getElementById('transcript').innerText")
+        return self.text_of("transcript")
 
     def prompt(self):
-        return self.script("return d.getElementById('prompt').innerText")
+        return self.text_of("prompt")
 
     def notice(self):
-        return self.script("return d.getElementById('notice').innerText")
+        return self.text_of("notice")
 
     def echoed(self):
         return self.script("return d.querySelectorAll('#transcript .entry').length")
