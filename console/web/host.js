@@ -12,6 +12,12 @@
   const ended = document.getElementById('ended');
   const again = document.getElementById('again');
   const save = document.getElementById('save');
+  const print = document.getElementById('print');
+  const endedText = document.getElementById('ended-text');
+  const languages = document.getElementById('languages');
+  const switchQuestion = document.getElementById('switch-question');
+  const switchYes = document.getElementById('switch-yes');
+  const switchNo = document.getElementById('switch-no');
   const decoder = new TextDecoder('windows-1250');
   const encoder = new TextEncoder();
 
@@ -27,14 +33,26 @@
       ended: 'Program zakończył działanie.',
       again: 'Uruchom program ponownie',
       save: 'Zapisz przebieg',
+      print: 'Drukuj',
       fileName: 'rtg-weryfikator-przebieg.txt',
       pausing: 'Chwileczkę…',
       key: 'Naciśnij dowolny klawisz albo dotknij strony.',
       unreadable: 'Zachowany przebieg był nieczytelny, więc program zaczyna od nowa.',
       full: 'Przebieg jest za duży, by zachować go w karcie w całości: ' +
         'po ponownym wczytaniu strony wróci do miejsca sprzed ostatnich odpowiedzi.',
+      noStorage: 'Ta karta nie może niczego przechować: ' +
+        'po ponownym wczytaniu strony program zacznie od nowa.',
       switched: 'Zaczęto nowy przebieg po polsku; poprzedni, niedokończony, przerwano.',
+      switchQuestion: 'Zacząć od nowa po polsku? Dotychczasowe odpowiedzi przepadną.',
+      switchYes: 'Zacznij od nowa po polsku',
+      switchNo: 'Wróć do przebiegu',
       lmsTrouble: 'Platforma kursu nie przyjęła danych: postęp może nie zostać zapisany.',
+      notRecorded: 'Ten przebieg nie jest zapisywany na platformie kursu; ' +
+        'zapisany wcześniej pozostaje bez zmian.',
+      review: 'Przebieg zapisany na platformie kursu (tylko do odczytu).',
+      nothingKept: 'Na platformie kursu nie zapisano przebiegu tego podejścia.',
+      lost: 'Platforma kursu nie zachowała całego przebiegu: ' +
+        'program wrócił do wcześniejszego pytania.',
       leftOut: (count) => `[pominięte odrzucone odpowiedzi: ${count}]`,
     },
     en: {
@@ -47,14 +65,26 @@
       ended: 'The program has finished.',
       again: 'Run the program again',
       save: 'Save transcript',
+      print: 'Print',
       fileName: 'rtg-weryfikator-transcript.txt',
       pausing: 'One moment…',
       key: 'Press any key or tap the page.',
       unreadable: 'The kept run could not be read, so the program starts anew.',
       full: 'The run is too long to be kept whole in this tab: ' +
         'after a reload it goes back to before the latest answers.',
+      noStorage: 'This tab cannot keep anything: if the page is reloaded, the program will ' +
+        'start again.',
       switched: 'A new run has started in English; the unfinished one was abandoned.',
+      switchQuestion: 'Start again in English? Your answers so far will be lost.',
+      switchYes: 'Start again in English',
+      switchNo: 'Back to the run',
       lmsTrouble: 'The course platform did not take the data: your progress may not be saved.',
+      notRecorded: 'This run is not recorded by the course platform; the run recorded ' +
+        'before stays as it was.',
+      review: 'The run as the course platform keeps it (read only).',
+      nothingKept: 'The course platform kept no run for this attempt.',
+      lost: 'The course platform could not keep your whole run: the program has gone back ' +
+        'to an earlier question.',
       leftOut: (count) => `[refused answers left out: ${count}]`,
     },
   };
@@ -70,10 +100,11 @@
   // the platform keeps the run, and the tab keeps nothing.
   const lms = rtgLms.connect(window, () => { notice.textContent = words.lmsTrouble; });
 
-  // The language asked for by the address (#en, #pl), else the one this tab chose last.
+  // The language of the run the platform keeps, else the one asked for by the address (#en,
+  // #pl), else the one this tab chose last.
   function languageAsked() {
-    if (lms && lms.resumed && isLanguage(lms.resumed.language)) {
-      return lms.resumed.language;
+    if (lms && lms.kept && isLanguage(lms.kept.language)) {
+      return lms.kept.language;
     }
     const fromAddress = location.hash.slice(1);
     if (isLanguage(fromAddress) || lms) {
@@ -102,6 +133,7 @@
     document.getElementById('ended-text').textContent = words.ended;
     again.textContent = words.again;
     save.textContent = words.save;
+    print.textContent = words.print;
     for (const button of document.querySelectorAll('#languages button')) {
       button.setAttribute('aria-pressed', String(button.dataset.language === chosen));
     }
@@ -127,7 +159,11 @@
     stateLine.textContent = words;
   }
 
+  // The transcript's last line, as it grows: the prompt a reading waits at.
+  let lastLine = '';
   function show(text, className) {
+    const end = text.lastIndexOf('\n');
+    lastLine = end < 0 ? lastLine + text : text.slice(end + 1);
     const node = className ? document.createElement('span') : document.createTextNode(text);
     if (className) {
       node.className = className;
@@ -153,10 +189,8 @@
     });
   }
 
-  // The prompt a reading waits at is the transcript's last line.
   function currentPrompt() {
-    const text = transcript.textContent;
-    return text.slice(text.lastIndexOf('\n') + 1).trim() || promptOutsideReading();
+    return lastLine.trim() || promptOutsideReading();
   }
 
   // What this tab keeps of its run, so that a phone that discards the tab in the background loses
@@ -210,11 +244,19 @@
       try {
         sessionStorage.setItem(this.key, JSON.stringify(run));
       } catch (error) {
-        // Storage refused (full, or switched off): the run goes on, and what was kept stays.
+        // Storage refused: the run goes on, and what was kept stays. Full, or none at all (a
+        // frame sandboxed without its origin has none): the page says which, once.
         if (!this.full) {
           this.full = true;
-          notice.textContent = words.full;
+          notice.textContent = this.available() ? words.full : words.noStorage;
         }
+      }
+    },
+    available() {
+      try {
+        return sessionStorage.length >= 0;
+      } catch (error) {
+        return false;
       }
     },
     clear() {
@@ -234,16 +276,19 @@
   // takes them in order and echoes each as it takes it, as a console shows typed-ahead input.
   // A kept run is replayed: its lines are entered at once and the pauses it served are skipped,
   // so that the same engine shows the same transcript and goes on live where the run was.
-  function newRun(kept) {
+  // readOnly: the kept run is only shown, up to where it stopped, and nothing more is asked.
+  function newRun(kept, readOnly) {
     const record = { lines: kept ? kept.lines.slice() : [], pauses: kept ? kept.pauses : 0,
                      ended: kept ? kept.ended : false, language };
+    // What the course platform is told of this run, when it records it.
+    const tracker = lms && !readOnly && lms.recording() ? lms.track(kept) : null;
     // A run left for another (a new language chosen half-way) says and keeps nothing more, and
     // its program waits for ever where it was, to be dropped with it.
     let abandoned = false;
     const never = () => new Promise(() => {});
-    let pausesToSkip = record.pauses;
+    let pausesToSkip = readOnly ? Infinity : record.pauses;
     const lines = record.lines.slice();
-    // Lines of a restored run are replayed, not answered again: the platform has them already.
+    // Lines of a restored run are replayed, not answered again.
     const replayed = record.lines.length;
     let lineIndex = 0;  // of record.lines, the next to be taken
     let latency = 0;
@@ -264,9 +309,11 @@
     // prompt is shown again as after a refusal.
     function showLeftOut() {
       while (typeof lines[0] === 'number') {
-        const text = transcript.textContent;
-        show(words.leftOut(lines.shift()) + '\n' + text.slice(text.lastIndexOf('\n') + 1),
-             'left-out');
+        const refused = lines.shift();
+        show(words.leftOut(refused) + '\n' + lastLine, 'left-out');
+        if (tracker) {
+          tracker.leftOut(refused);
+        }
         lineIndex += 1;
       }
     }
@@ -274,8 +321,8 @@
     function takeLine(size) {
       if (!pendingBytes) {
         const line = lines.shift();
-        if (lms) {
-          lms.answered(lineIndex, currentPrompt(), line, latency, lineIndex >= replayed);
+        if (tracker) {
+          tracker.taken(line, lineIndex, latency);
         }
         lineIndex += 1;
         show(line + '\n', 'entry');
@@ -286,6 +333,23 @@
       return taken;
     }
 
+    // The program's words, as the platform learns them: a prompt asks (and, once an answer has
+    // moved the run on, the run is kept), anything else follows the entry taken.
+    function tell(text) {
+      const label = rtgLms.promptLabel(text);
+      if (label === null) {
+        tracker.said(text);
+      } else if (tracker.prompted(label) && lineIndex > replayed) {
+        lms.keep(tracker, record);
+      }
+    }
+
+    // A kept run shown read-only has been shown as far as it goes.
+    function shownWhole() {
+      showReadOnlyEnd();
+      return never();
+    }
+
     const host = {
       arguments: () => (record.language === 'pl' ? [] : ['--lang=' + record.language]),
       outputIsTerminal: () => true,
@@ -293,8 +357,8 @@
         if (!abandoned) {
           const text = decoder.decode(bytes);
           show(text, stream === 2 ? 'diagnostic' : '');
-          if (lms) {
-            lms.said(text);
+          if (tracker) {
+            tell(text);
           }
         }
       },
@@ -302,12 +366,15 @@
         if (abandoned) {
           return never();
         }
-        if (!pendingBytes && lms && lms.asked(currentPrompt()) && lineIndex > replayed) {
-          lms.keep(record);
+        if (!pendingBytes && tracker) {
+          tracker.exhausted();
         }
         showLeftOut();
         latency = 0;
         if (!pendingBytes && lines.length === 0) {
+          if (readOnly) {
+            return shownWhole();
+          }
           prompt.textContent = currentPrompt();
           setState('reading', '');
           const shownAt = performance.now();
@@ -337,8 +404,11 @@
         setState('running', '');
       },
       async waitForKey() {
-        if (lms && !abandoned) {
-          lms.complete(record);
+        if (readOnly) {
+          return shownWhole();
+        }
+        if (tracker && !abandoned) {
+          lms.complete(tracker, { ...record, ended: true });
         }
         if (record.ended) {
           return;
@@ -358,14 +428,10 @@
         if (abandoned) {
           return;
         }
-        if (lms) {
+        if (tracker) {
           lms.finish();
         }
-        form.hidden = true;
-        ended.hidden = false;
-        setState('ended', '');
-        showLatest();
-        scroller.focus();
+        showEnd(words.ended, true);
       },
       failed(error) {
         if (abandoned) {
@@ -379,12 +445,18 @@
     return {
       host,
       record,
+      tracker,
       // Whether the run is still going: started, and not yet ended.
-      underWay: () => !record.ended && document.body.dataset.state !== 'ended',
+      underWay: () => !readOnly && !record.ended && document.body.dataset.state !== 'ended',
+      // Whether the student has answered anything: a blank line is no answer.
+      answered: () => record.lines.some((line) => typeof line === 'number' || line.trim() !== ''),
       abandon() {
         abandoned = true;
         lineEntered = null;
         keyPressed = null;
+        if (tracker) {
+          tracker.drop();
+        }
       },
       enter(line) {
         lines.push(line);
@@ -407,36 +479,79 @@
     };
   }
 
+  // The end of a run, or of a kept run shown read-only: the entry line gives way to the
+  // closing words and buttons. "Run again" only where a new run may start.
+  function showEnd(text, runAgain) {
+    form.hidden = true;
+    ended.hidden = false;
+    endedText.textContent = text;
+    again.hidden = !runAgain;
+    setState('ended', '');
+    showLatest();
+    scroller.focus();
+  }
+
+  // In review or browse, the attempt is only shown; a finished run opened again may be
+  // followed by a run of practice, which the platform does not record.
+  function showReadOnlyEnd() {
+    showEnd(words.review, !lms.reviewing);
+  }
+
   let run = null;
 
-  function start(kept) {
+  // A new run, or a kept one replayed. readOnly: the kept run only shown.
+  function start(kept, readOnly) {
     if (!kept) {
       keptRun.clear();
     }
     if (run) {
       run.abandon();
     }
+    closeSwitchQuestion();
     transcript.textContent = '';
+    lastLine = '';
     entry.value = '';
     ended.hidden = true;
     // The entry line comes with the program: left out of the first paint, its controls' set-up
     // does not hold the heading back.
     controls.hidden = false;
-    form.hidden = false;
+    form.hidden = Boolean(readOnly);
     prompt.textContent = promptOutsideReading();
     setState('starting', '');
-    run = newRun(kept);
-    entry.focus();
+    run = newRun(kept, Boolean(readOnly));
+    if (lms && !readOnly && lms.ended()) {
+      notice.textContent = words.notRecorded;
+    }
+    if (!readOnly) {
+      entry.focus();
+    }
     createRtgWeryfikator({ rtgHost: run.host });
   }
 
-  form.addEventListener('submit', (event) => {
-    event.preventDefault();
-    if (document.body.dataset.state === 'key') {
+  // The line typed is taken by Enter or the button, never by the form's submission: a frame
+  // sandboxed without forms blocks that. The form's own submission, where it happens, does the
+  // same once.
+  function enterLine() {
+    if (document.body.dataset.state === 'key' || form.hidden || !run) {
       return;
     }
     run.enter(entry.value);
     entry.value = '';
+  }
+  entry.addEventListener('keydown', (event) => {
+    if (event.key === 'Enter' && !event.isComposing) {
+      event.preventDefault();
+      enterLine();
+    }
+  });
+  document.getElementById('submit').addEventListener('click', (event) => {
+    event.preventDefault();
+    enterLine();
+    entry.focus();
+  });
+  form.addEventListener('submit', (event) => {
+    event.preventDefault();
+    enterLine();
   });
 
   const modifiers = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock',
@@ -481,29 +596,86 @@
     link.click();
     link.remove();
   });
+  print.addEventListener('click', () => window.print());
+
   // The page is painted first, its heading and instructions, and the program is compiled and
   // started just after: the program's script would otherwise hold back the first paint. A tab
   // opened in the background paints nothing until it is shown, so there it starts at once.
+  // In a course platform that only shows the attempt (review, browse, a finished run), the run
+  // it keeps is shown read-only, and the language stays the run's.
   function startFirstRun() {
     const program = document.createElement('script');
     program.textContent = document.getElementById('program').content.textContent;
     document.body.appendChild(program);
-    const kept = lms ? lms.resumed : keptRun.read();
+    const kept = lms ? lms.kept : keptRun.read();
+    if (lms && lms.unreadable) {
+      notice.textContent = words.unreadable;
+    } else if (kept && kept.lost) {
+      notice.textContent = words.lost;
+    }
+    if (lms && lms.readOnly) {
+      languages.hidden = true;
+      if (kept) {
+        start(kept, true);
+      } else {
+        controls.hidden = false;
+        form.hidden = true;
+        notice.textContent = words.nothingKept;
+        setState('ended', '');
+      }
+      return;
+    }
     start(kept && kept.language === language ? kept : null);
   }
 
-  // Another language starts a new run in it; one under way is left, and the page says so.
+  // Another language starts a new run in it. Once the student has answered something, the page
+  // asks first, in the language chosen, and the run goes on unless they say so.
+  let languageAsking = null;
   function switchLanguage(chosen) {
-    if (chosen === language || !isLanguage(chosen)) {
+    if (chosen === language || !isLanguage(chosen) || languages.hidden) {
       return;
     }
-    const wasUnderWay = run !== null && run.underWay();
+    if (run !== null && run.underWay() && run.answered()) {
+      askBeforeSwitching(chosen);
+      return;
+    }
     useLanguage(chosen);
-    notice.textContent = wasUnderWay ? words.switched : '';
+    notice.textContent = '';
     if (run) {
       start(null);
     }
   }
+  function askBeforeSwitching(chosen) {
+    languageAsking = chosen;
+    const asked = pageTexts[chosen];
+    for (const [element, text, lang] of [[document.getElementById('switch-text'), asked.switchQuestion, chosen],
+                                          [switchYes, asked.switchYes, chosen],
+                                          [switchNo, words.switchNo, language]]) {
+      element.textContent = text;
+      element.lang = lang;
+    }
+    switchQuestion.hidden = false;
+    switchYes.focus();
+  }
+  function closeSwitchQuestion() {
+    languageAsking = null;
+    switchQuestion.hidden = true;
+  }
+  switchYes.addEventListener('click', () => {
+    const chosen = languageAsking;
+    closeSwitchQuestion();
+    if (chosen) {
+      useLanguage(chosen);
+      start(null);
+      notice.textContent = words.switched;
+    }
+  });
+  switchNo.addEventListener('click', () => {
+    closeSwitchQuestion();
+    // The address goes back to the run's language, should it have asked for the other.
+    useLanguage(language);
+    entry.focus();
+  });
   for (const button of document.querySelectorAll('#languages button')) {
     button.addEventListener('click', () => switchLanguage(button.dataset.language));
   }
@@ -511,18 +683,27 @@
 
   // In a course platform: what is there is committed whenever the page is hidden, and the
   // session ends once, when the page goes (pagehide; never unload, which browsers no longer
-  // run to its end).
+  // run to its end). A page the browser kept in its cache and shows again opens a new session
+  // for its run where the platform allows it, or says that the run is no longer recorded.
   if (lms) {
+    const keepRun = () => {
+      if (run && run.tracker) {
+        lms.keep(run.tracker, run.record);
+      }
+    };
     document.addEventListener('visibilitychange', () => {
-      if (document.visibilityState === 'hidden' && run) {
-        lms.keep(run.record);
+      if (document.visibilityState === 'hidden') {
+        keepRun();
       }
     });
     window.addEventListener('pagehide', () => {
-      if (run) {
-        lms.keep(run.record);
-      }
+      keepRun();
       lms.finish();
+    });
+    window.addEventListener('pageshow', (event) => {
+      if (event.persisted && run && run.tracker && run.underWay() && !lms.reopen()) {
+        notice.textContent = words.notRecorded;
+      }
     });
   }
 

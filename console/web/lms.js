@@ -5,18 +5,40 @@
 //
 // What the platform is told: that the run is under way (lesson_status "incomplete", exit
 // "suspend"), the run itself in suspend_data so that another day or another device goes on where
-// the student left, each judged answer as an interaction, "completed" once the closing texts are
-// shown, and the time spent. A call that fails never stops or slows the run: the student is told
-// once that the progress may not be saved.
+// the student left, each judged answer as an interaction, full marks and "completed" once the
+// closing texts are shown, and the time spent. A call that fails never stops or slows the run:
+// the student is told once that the progress may not be saved.
+//
+// The bridge learns the run from the host's events (a prompt written, a line taken, the program's
+// other words, the end), never from the page's own words or from the transcript.
 const rtgLms = (function () {
   // SCORM 1.2's size of suspend_data, which strict platforms enforce.
   const suspendDataLimit = 4096;
-  // Interactions per attempt: a student holding Enter must not write thousands of records.
-  const interactionCap = 200;
+  // Moodle sends a commit as one form; PHP keeps only its first 1,000 variables (max_input_vars)
+  // and drops the rest without a word, and the first commit of a resumed session carries every
+  // stored interaction again, five fields each. Nothing we send may come near: no commit carries
+  // more than 500 values, which leaves the player's own variables and a server set lower than
+  // the default their room.
+  const valuesPerCommit = 500;
+  // Fields of one interaction: id, type, student_response, result, latency.
+  const fieldsPerInteraction = 5;
+  // Interactions per attempt: their fields, sent again at a resume, take 400 of the 500 values,
+  // so that the first commit, which also carries the status and the exit, stays within them.
+  const interactionBudget = 80;
+  // Below the budget, room is kept for every step the run has still to pass: its accepted
+  // answer and, where refusals were left out, the line that counts them. The run's steps:
+  // d_obl, four for each line, Z.
+  const stepsInARun = 10;
+  const interactionsKeptPerStep = 2;
+  // Refusals recorded at one step: the first few, and every one whose cause was recognised.
+  // Past them, the step's refusals are counted in one interaction at its acceptance.
+  const plainRefusalsPerStep = 3;
+  // In a long burst of typed-ahead answers, a commit every so many values.
+  const valuesBetweenCommits = 100;
   // How far up the windows the API is looked for, as SCORM 1.2's own finder does.
   const parentHops = 7;
-  // A line kept with an accepted answer, when the run has to be squeezed into suspend_data.
-  const longestKeptLine = 200;
+  // What kept runs look like: 2 counts the judged answers already recorded; 1 did not.
+  const keptVersion = 2;
 
   // The API in this window or one of its parents, then in the opener's. A window of another
   // origin throws on every look inside; it is passed by.
@@ -67,9 +89,17 @@ const rtgLms = (function () {
     return `${two(Math.floor(seconds / 3600))}:${two(Math.floor(seconds / 60) % 60)}:${two(seconds % 60)}`;
   }
 
-  // The label of a prompt as the lab sheet has it: "Lambda_alfa [pm] =" is Lambda_alfa.
-  function labelOf(prompt) {
-    return prompt.trim().split(/[\s=]/)[0] || 'entry';
+  // A prompt of the program: its label as the lab sheet has it ("Lambda_alfa [pm] = " is
+  // Lambda_alfa), or null for any other text.
+  function promptLabel(text) {
+    const match = /^([A-Za-z][A-Za-z_]*)(?: \[[^\]\n]*\])? = $/.exec(text);
+    return match ? match[1] : null;
+  }
+
+  // The entries of a line as the program reads them: blank, tab, line end, carriage return,
+  // vertical tab and form feed separate them.
+  function entriesOf(line) {
+    return line.split(/[ \t\n\r\v\f]+/).filter((entry) => entry !== '');
   }
 
   // Why an answer was refused, where the program recognised it: the calculator in radians or
@@ -85,58 +115,123 @@ const rtgLms = (function () {
     if (label.startsWith('Theta_') && otherLine.test(said)) {
       return 'other-line';
     }
-    if (/^\s*[-+]?\d*,\d+\s*$/.test(response) || /^\s*[-+]?\d+,\s*$/.test(response)) {
+    if (/^[-+]?\d*,\d+$/.test(response) || /^[-+]?\d+,$/.test(response)) {
       return 'comma';
     }
     return '';
   }
 
+  // The same number in fewer characters: leading zeros of the whole part and of the exponent,
+  // trailing zeros of the fraction go. The value is the same to the last digit, so the program
+  // reads the same number from it.
+  function shortestSame(entry) {
+    const parts = /^([-+]?)(\d*)(?:\.(\d*))?(?:([eE])([-+]?)(\d+))?$/.exec(entry);
+    if (!parts || (parts[2] === '' && (parts[3] || '') === '')) {
+      return entry;
+    }
+    const [, sign, whole, fraction = '', mark, exponentSign, exponent] = parts;
+    const wholeDigits = whole.replace(/^0+/, '');
+    const fractionDigits = fraction.replace(/0+$/, '');
+    let number = sign + (wholeDigits || '0') + (fractionDigits ? '.' + fractionDigits : '');
+    if (mark) {
+      number += 'e' + exponentSign + (exponent.replace(/^0+/, '') || '0');
+    }
+    return number;
+  }
+
   // The run as suspend_data: its lines (a number in their place stands for so many refused
-  // answers left out), the pauses served, whether it ended, its language. Whole if it fits;
-  // else the refused answers go (each run of them leaves its count), the accepted lines are
-  // kept short, and lines typed ahead and not yet read go last, from the end.
-  function encodeRun(record, verdicts) {
-    const whole = JSON.stringify({ v: 1, language: record.language, lines: record.lines,
-                                   pauses: record.pauses, ended: record.ended });
+  // answers left out), the pauses served, whether it ended, its language, and how many judged
+  // answers the platform has had. Whole if it fits. Else every line the program has read is
+  // cut down to what the program took from it: each accepted answer as the number it read,
+  // each refusal counted; lines typed ahead and not yet read stay as typed. If it still does
+  // not fit, lines go from the end, and the run says that its position was lost.
+  function encodeRun(record, entries, recorded) {
+    const kept = { v: keptVersion, language: record.language, lines: record.lines,
+                   pauses: record.pauses, ended: record.ended, recorded };
+    const whole = JSON.stringify(kept);
     if (whole.length <= suspendDataLimit) {
       return whole;
     }
     const lines = [];
-    record.lines.forEach((line, index) => {
-      if (typeof line === 'number' || verdicts[index] === false) {
-        const left = typeof line === 'number' ? line : 1;
-        if (typeof lines[lines.length - 1] === 'number') {
-          lines[lines.length - 1] += left;
-        } else {
-          lines.push(left);
-        }
+    const holdsAnAnswer = [];
+    function count(refused) {
+      if (typeof lines[lines.length - 1] === 'number') {
+        lines[lines.length - 1] += refused;
       } else {
-        lines.push(line.trim().split(/\s+/).join(' ').slice(0, longestKeptLine));
+        lines.push(refused);
+        holdsAnAnswer.push(false);
       }
+    }
+    record.lines.forEach((line, index) => {
+      if (typeof line === 'number') {
+        count(line);
+        return;
+      }
+      const read = entries[index];
+      if (!read) {
+        lines.push(line);
+        holdsAnAnswer.push(false);
+        return;
+      }
+      let words = [];
+      const flush = () => {
+        if (words.length > 0) {
+          lines.push(words.join(' '));
+          holdsAnAnswer.push(true);
+          words = [];
+        }
+      };
+      for (const entry of read) {
+        if (entry.verdict === 'refused') {
+          flush();
+          count(1);
+        } else if (entry.verdict === 'accepted') {
+          words.push(shortestSame(entry.text));
+        } else if (entry.verdict !== 'discarded') {
+          words.push(entry.text);
+        }
+      }
+      flush();
     });
-    const squeezed = { v: 1, language: record.language, lines, pauses: record.pauses,
-                       ended: record.ended };
+    const squeezed = { v: keptVersion, language: record.language, lines, pauses: record.pauses,
+                       ended: record.ended, recorded };
     let text = JSON.stringify(squeezed);
     while (text.length > suspendDataLimit && lines.length > 0) {
       lines.pop();
+      if (holdsAnAnswer.pop()) {
+        squeezed.lost = true;
+      }
       text = JSON.stringify(squeezed);
     }
     return text;
   }
 
+  // A kept run read back, or null when it cannot be replayed as it is.
   function decodeRun(text) {
     try {
       const kept = JSON.parse(text);
-      const usable = kept && kept.v === 1 && Array.isArray(kept.lines) &&
+      const usable = kept && (kept.v === 1 || kept.v === keptVersion) &&
+        Array.isArray(kept.lines) &&
         kept.lines.every((line) => typeof line === 'string' ||
                                    (Number.isSafeInteger(line) && line > 0)) &&
         Number.isSafeInteger(kept.pauses) && kept.pauses >= 0 && typeof kept.ended === 'boolean' &&
-        typeof kept.language === 'string';
-      return usable ? { lines: kept.lines, pauses: kept.pauses, ended: kept.ended,
-                        language: kept.language } : null;
+        typeof kept.language === 'string' &&
+        (kept.v === 1 || (Number.isSafeInteger(kept.recorded) && kept.recorded >= 0));
+      if (!usable) {
+        return null;
+      }
+      return { lines: kept.lines, pauses: kept.pauses, ended: kept.ended, language: kept.language,
+               // A run kept before the count: everything replayed was recorded already.
+               recorded: kept.v === 1 ? null : kept.recorded, lost: kept.lost === true };
     } catch (error) {
       return null;
     }
+  }
+
+  // The number of interactions the platform holds, or null where it says something that is no
+  // count (then no interaction is written, rather than one at a made-up index).
+  function countOf(text) {
+    return /^(0|[1-9]\d{0,8})$/.test(text) ? Number(text) : null;
   }
 
   // The platform's session for this page. troubled() is called once, at the first call that
@@ -146,7 +241,6 @@ const rtgLms = (function () {
     if (!api) {
       return null;
     }
-    let working = true;
     let troubleSaid = false;
     function trouble() {
       if (!troubleSaid) {
@@ -167,114 +261,267 @@ const rtgLms = (function () {
       }
       return result === 'true';
     }
+    // open: between LMSInitialize and LMSFinish; no call is made outside.
+    let open = succeeded(call('LMSInitialize', ''));
+    let finished = false;
     function get(element) {
+      if (!open) {
+        return '';
+      }
       const value = call('LMSGetValue', element);
       const error = call('LMSGetLastError');
       return error === '0' || error === '' ? value : '';
     }
-    function set(element, value) {
-      return working && succeeded(call('LMSSetValue', element, value));
-    }
-    function commit() {
-      return working && succeeded(call('LMSCommit', ''));
-    }
 
-    const startedAt = Date.now();
-    if (!succeeded(call('LMSInitialize', ''))) {
-      working = false;
-    }
-    const resumed = working && get('cmi.core.entry') === 'resume'
-      ? decodeRun(get('cmi.suspend_data')) : null;
-    let interactions = Number.parseInt(get('cmi.interactions._count'), 10) || 0;
-    let finished = false;
+    const mode = get('cmi.core.lesson_mode');
+    const entry = get('cmi.core.entry');
+    const suspendData = entry === 'ab-initio' ? '' : get('cmi.suspend_data');
+    const kept = suspendData === '' ? null : decodeRun(suspendData);
+    let interactions = countOf(get('cmi.interactions._count'));
     const completedBefore = ['completed', 'passed'].includes(get('cmi.core.lesson_status'));
+    // Review and browse show the attempt as it is; so does a finished run opened again on a
+    // platform that has no review mode. Then nothing of the attempt is written.
+    const readOnly = mode === 'review' || mode === 'browse' || (kept !== null && kept.ended);
+    const startedAt = Date.now();
 
-    // Until the run ends, the platform is to keep it: set at once, and committed with it.
-    if (!completedBefore) {
-      set('cmi.core.lesson_status', 'incomplete');
-    }
-    set('cmi.core.exit', 'suspend');
-    commit();
-
-    // The answer being judged: what was typed at which prompt, and what the program said to it.
-    let open = null;
-    const verdicts = [];
-
-    function record(answer, accepted) {
-      if (!answer.live || interactions >= interactionCap) {
-        return;
-      }
-      const cause = accepted ? '' : causeOf(answer.label, answer.response, answer.said);
-      const at = `cmi.interactions.${interactions}.`;
-      interactions += 1;
-      set(at + 'id', cause ? `${answer.label}-${cause}` : answer.label);
-      set(at + 'type', 'numeric');
-      set(at + 'student_response', answer.response.slice(0, 255));
-      set(at + 'result', accepted ? 'correct' : 'wrong');
-      set(at + 'latency', timespan(answer.latency));
-    }
-
-    // The open answer is judged when the program next asks: accepted if the prompt moved on.
-    function judge(nextLabel) {
-      if (!open) {
+    // What was set since the last commit, as the player will send it: each element once.
+    const lastSet = new Map();
+    const changed = new Set();
+    function set(element, value) {
+      if (!open || readOnly) {
         return false;
       }
-      const accepted = nextLabel !== open.label;
-      verdicts[open.index] = accepted;
-      record(open, accepted);
-      open = null;
-      return accepted;
+      if (lastSet.get(element) !== value) {
+        changed.add(element);
+      }
+      lastSet.set(element, value);
+      return succeeded(call('LMSSetValue', element, value));
+    }
+    function commit() {
+      if (!open || readOnly) {
+        return false;
+      }
+      changed.clear();
+      return succeeded(call('LMSCommit', ''));
+    }
+    function commitIfMany() {
+      if (changed.size >= valuesBetweenCommits) {
+        commit();
+      }
+    }
+
+    // Until the run ends, the platform is to keep it: set at once, and committed with it. On a
+    // resumed attempt this first commit carries the stored interactions again; it carries little
+    // else.
+    function takeAttempt() {
+      if (!completedBefore) {
+        set('cmi.core.lesson_status', 'incomplete');
+      }
+      set('cmi.core.exit', 'suspend');
+      commit();
+    }
+    if (!readOnly) {
+      takeAttempt();
+    }
+
+    // Writes one interaction, if the attempt has room for it beside what is kept for later.
+    function interaction(id, response, result, latency, roomKept) {
+      if (interactions === null || interactions + roomKept >= interactionBudget) {
+        return false;
+      }
+      const at = `cmi.interactions.${interactions}.`;
+      interactions += 1;
+      set(at + 'id', id);
+      set(at + 'type', 'fill-in');
+      set(at + 'student_response', response.slice(0, 255));
+      set(at + 'result', result);
+      set(at + 'latency', timespan(latency));
+      commitIfMany();
+      return true;
+    }
+
+    // What one run tells the platform, from the host's events. kept is the run it replays, if
+    // any; its judged answers the platform has had already are not recorded again.
+    function track(kept) {
+      const alreadyRecorded = kept ? kept.recorded : 0;
+      const replayedLines = kept && kept.recorded === null ? kept.lines.length : 0;
+      let dropped = false;
+      // Entries of the lines taken and not yet judged, in order: { text, line, latency }.
+      const queue = [];
+      // For each line taken, its entries with their verdicts, for squeezing the run.
+      const entries = [];
+      let judged = 0;
+      // The question asked and its entry once the program took one; said is what followed.
+      let question = null;
+      let accepted = 0;
+      // Refusals at each step of this run, and the steps where some were not recorded.
+      const refusalsAt = new Map();
+      const leftOutAt = new Set();
+
+      function live(entry, ordinal) {
+        return !dropped && (alreadyRecorded === null || ordinal >= alreadyRecorded) &&
+          entry.line >= replayedLines;
+      }
+
+      function judge(wasAccepted) {
+        const { label, entry, said } = question;
+        question = null;
+        const ordinal = judged;
+        judged += 1;
+        entry.verdict = wasAccepted ? 'accepted' : 'refused';
+        const stepsLeft = stepsInARun - accepted;
+        if (wasAccepted) {
+          accepted += 1;
+          if (live(entry, ordinal)) {
+            const later = interactionsKeptPerStep * Math.max(0, stepsLeft - 1);
+            if (leftOutAt.has(label)) {
+              interaction(`${label}-refusals`, String(refusalsAt.get(label)), 'neutral', 0,
+                          later + 1);
+            }
+            interaction(label, entry.text, 'correct', entry.latency, later);
+          }
+          return;
+        }
+        const refusals = (refusalsAt.get(label) || 0) + 1;
+        refusalsAt.set(label, refusals);
+        const cause = causeOf(label, entry.text, said);
+        if (cause === '' && refusals > plainRefusalsPerStep) {
+          leftOutAt.add(label);
+        } else if (live(entry, ordinal)) {
+          const id = cause ? `${label}-${cause}` : label;
+          const roomKept = interactionsKeptPerStep * Math.max(0, stepsLeft);
+          if (!interaction(id, entry.text, 'wrong', entry.latency, roomKept)) {
+            leftOutAt.add(label);
+          }
+        }
+      }
+
+      return {
+        // The program asks: the answer before it is judged, accepted if the question moved on.
+        // Says whether it was accepted.
+        prompted(label) {
+          const wasAccepted = question !== null && question.entry !== null &&
+            label !== question.label;
+          if (question && question.entry) {
+            judge(wasAccepted);
+          }
+          question = { label, entry: null, said: '' };
+          return wasAccepted;
+        },
+        // The program's words. The first after a question means it has taken an entry.
+        said(text) {
+          if (!question) {
+            return;
+          }
+          if (!question.entry && queue.length > 0) {
+            question.entry = queue.shift();
+          }
+          if (question.entry && question.said.length < suspendDataLimit) {
+            question.said += text;
+          }
+        },
+        // A line handed to the program, typed after waiting so long at the prompt.
+        taken(line, index, latency) {
+          entries[index] = entriesOf(line).map((text, position) => {
+            const entry = { text, line: index, latency: position === 0 ? latency : 0 };
+            queue.push(entry);
+            return entry;
+          });
+        },
+        // The program asks for more input: what it had is used up, and the rest of a line it
+        // discarded (after an entry that was no number) was never judged.
+        exhausted() {
+          for (const entry of queue.splice(0)) {
+            entry.verdict = 'discarded';
+          }
+        },
+        // So many refused answers, left out of a squeezed run, replayed at the question asked.
+        leftOut(refused) {
+          if (question) {
+            refusalsAt.set(question.label, (refusalsAt.get(question.label) || 0) + refused);
+            leftOutAt.add(question.label);
+          }
+          judged += refused;
+        },
+        // The closing texts: the last answer was accepted.
+        ended() {
+          if (question && question.entry) {
+            judge(true);
+          }
+          question = null;
+        },
+        // The run as the platform keeps it.
+        encoded(record) {
+          return encodeRun(record, entries, judged);
+        },
+        // A run left for another: what it had open is never judged.
+        drop() {
+          dropped = true;
+        },
+      };
     }
 
     return {
-      // The run kept by the platform, when this is a return to a suspended attempt.
-      resumed,
-      // The program asks again: the answer before is judged, accepted if the prompt moved on.
-      // Says whether it was accepted.
-      asked(prompt) {
-        return judge(labelOf(prompt));
-      },
-      // A line read at a prompt, to be judged when the program next asks. live is false while a
-      // restored run is replayed (its answers are recorded already).
-      answered(index, prompt, line, latency, live) {
-        open = { index, label: labelOf(prompt), response: line, latency, live, said: '' };
-      },
-      // The program's words after the answer being judged (its first few thousand suffice).
-      said(text) {
-        if (open && open.said.length < suspendDataLimit) {
-          open.said += text;
-        }
-      },
+      // The run kept by the platform (null when there is none or it could not be read), and
+      // whether there was one that could not be read.
+      kept,
+      unreadable: suspendData !== '' && kept === null,
+      // Whether this launch only shows the attempt: review, browse, or a finished run; and
+      // whether the platform itself says so (review, browse).
+      readOnly,
+      reviewing: mode === 'review' || mode === 'browse',
+      // Whether what happens now is recorded; whether the session has ended, so that nothing
+      // more can be.
+      recording: () => open && !readOnly,
+      ended: () => finished && !open,
+      track,
       // The run as it stands, kept by the platform and committed: after each accepted answer,
       // and whenever the page is hidden (another tab, the phone's home screen).
-      keep(run) {
-        if (working && !finished) {
-          set('cmi.suspend_data', encodeRun(run, verdicts));
+      keep(tracker, record) {
+        if (open && !readOnly) {
+          set('cmi.suspend_data', tracker.encoded(record));
           commit();
         }
       },
-      // The closing texts are shown: the last answer was accepted and the exercise is done.
-      complete(run) {
-        judge(null);
-        if (!working || finished) {
+      // The closing texts are shown: full marks, the run kept as ended, the attempt completed.
+      complete(tracker, record) {
+        tracker.ended();
+        if (!open || readOnly) {
           return;
         }
-        set('cmi.suspend_data', encodeRun(run, verdicts));
+        set('cmi.suspend_data', tracker.encoded(record));
+        set('cmi.core.score.min', '0');
+        set('cmi.core.score.max', '100');
+        set('cmi.core.score.raw', '100');
         set('cmi.core.lesson_status', 'completed');
         set('cmi.core.exit', '');
         commit();
       },
-      // Once, at the end of the run or when the page goes: the time spent, then the end.
+      // Once, when the page goes: the time spent, then the end. No call follows it.
       finish() {
-        if (finished || !working) {
+        if (!open) {
           return;
         }
-        finished = true;
         succeeded(call('LMSSetValue', 'cmi.core.session_time', timespan(Date.now() - startedAt)));
         succeeded(call('LMSFinish', ''));
+        open = false;
+        finished = true;
+      },
+      // The page back from the browser's cache after it was left: a new session, where the
+      // platform allows one, for a run that goes on. Says whether it is recorded again.
+      reopen() {
+        if (open || readOnly) {
+          return open;
+        }
+        open = call('LMSInitialize', '') === 'true';
+        if (open) {
+          interactions = countOf(get('cmi.interactions._count'));
+          takeAttempt();
+        }
+        return open;
       },
     };
   }
 
-  return { connect };
+  return { connect, promptLabel };
 })();

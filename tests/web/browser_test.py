@@ -356,8 +356,9 @@ def page_language(engine):
 def english_edition(engine, output_en, answers, screenshots):
     """The page opened as a teacher links the English edition (#en): the program and the page
     speak English, a whole run matches the English program's output, axe finds nothing, and a
-    reload keeps the language. Then a switch to Polish half-way starts a new run in Polish and
-    says so; a reload keeps Polish; and English again by its button."""
+    reload keeps the language. Then a switch to Polish half-way asks first (declined, the run
+    stays as it was), then starts a new run in Polish and says so; a reload keeps Polish; and
+    English again by its button, before any answer, asks and says nothing."""
     engine.script("history.replaceState(null, '', location.pathname + '#en')")
     engine.reload()
     wait_for(lambda: engine.state() == "pausing", "the English run's first pause")
@@ -391,7 +392,23 @@ def english_edition(engine, output_en, answers, screenshots):
     answer_prompts(engine, answers, 0, 2)
     wait_for(lambda: engine.state() == "reading" and echoed(engine) == 2, "the third prompt",
              seconds=60)
+    # After an answer, the switch asks first, in the language chosen; "back" keeps the run.
+    before = engine.transcript()
     engine.click("language-pl")
+    wait_for(lambda: engine.script("return !document.getElementById('switch-question').hidden"),
+             "the question before a switch that abandons answers")
+    question = engine.script("const q = document.getElementById('switch-text');"
+                             "return [q.textContent, q.lang, document.activeElement.id]")
+    check(question[0].startswith("Zacząć od nowa po polsku") and question[1:] == ["pl", "switch-yes"],
+          f"the question before the switch: {question}")
+    engine.click("switch-no")
+    check(page_language(engine)[0] == "en" and engine.transcript() == before and
+          engine.script("return location.hash") == "#en",
+          "declining the switch did not keep the English run as it was")
+    engine.click("language-pl")
+    wait_for(lambda: engine.script("return !document.getElementById('switch-question').hidden"),
+             "the question asked again")
+    engine.click("switch-yes")
     wait_for(lambda: engine.state() == "pausing", "the Polish run's first pause")
     check(page_language(engine)[0] == "pl", "the switch did not make the page Polish")
     check("przerwano" in engine.text_of("notice"), "no word that the run under way was left")
@@ -402,11 +419,14 @@ def english_edition(engine, output_en, answers, screenshots):
     engine.reload()
     wait_for(lambda: engine.state() in ("pausing", "reading"), "the Polish run after a reload")
     check(page_language(engine)[0] == "pl", "a reload did not keep Polish")
+    # Nothing answered yet: the switch asks nothing and says nothing.
     engine.click("language-en")
     wait_for(lambda: engine.state() == "pausing", "the English run's first pause, again")
     check(page_language(engine)[0] == "en" and engine.transcript().startswith("Verifier"),
           "the English button did not start a run in English")
-    check("abandoned" in engine.text_of("notice"), "no word, in English, of the run left")
+    check(engine.text_of("notice") == "" and
+          engine.script("return document.getElementById('switch-question').hidden"),
+          f"a switch before any answer asked or said something: {engine.text_of('notice')!r}")
     check(engine.script("return location.hash") == "#en", "the address does not say English")
     # Back to Polish for what follows, as a new tab would be.
     engine.click("language-pl")

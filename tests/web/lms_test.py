@@ -271,7 +271,7 @@ def typical_run_resumed(engine, server, answers, screenshots):
           f"the interactions: {[(r.get('id'), r.get('result')) for r in recorded]}")
     check([r.get("student_response") for r in recorded] == answers,
           f"the responses: {[r.get('student_response') for r in recorded]}")
-    check(all(r.get("type") == "numeric" for r in recorded), "an interaction not numeric")
+    check(all(r.get("type") == "fill-in" for r in recorded), "an interaction not fill-in")
     check(sco.errors() == [], f"errors in the page: {sco.errors()}")
     print(f"{engine.name}: {len(server.commits)} commits; the last: suspend_data of "
           f"{len(last.get('cmi.suspend_data', ''))} characters, session_time "

@@ -1,9 +1,10 @@
 """The SCORM package read as Moodle's player reads it: imsmanifest.xml at the zip's root, read
 without validation, a SCO found by the literal attribute adlcp:scormtype="sco", SCORM 1.2 by its
 schemaversion, every identifierref resolved and every href in the zip, the title in Polish with
-its letters, and the page the release page itself, byte for byte.
+its letters, and the page the release page itself, byte for byte. The English package has an
+English title, and its item's parameters open the English edition (#en).
 
-Usage: python3 scorm_package_test.py PACKAGE.zip PAGE"""
+Usage: python3 scorm_package_test.py PACKAGE.zip PAGE pl|en"""
 
 import os
 import sys
@@ -16,7 +17,12 @@ from script_checks import check, finish  # noqa: E402
 CP = "{http://www.imsproject.org/xsd/imscp_rootv1p1p2}"
 
 
-def main(package, page):
+# What each edition's manifest says: words its title must hold, and its item's parameters.
+EDITIONS = {"pl": (("obliczeń", "ćwiczenia"), None), "en": (("verifier", "X-ray diffraction"), "#en")}
+
+
+def main(package, page, language):
+    title_words, parameters = EDITIONS[language]
     with zipfile.ZipFile(package) as archive:
         names = archive.namelist()
         check("imsmanifest.xml" in names, f"no imsmanifest.xml at the zip's root: {names}")
@@ -51,7 +57,10 @@ def main(package, page):
     listed = {f.get("href") for f in root.findall(f".//{CP}file")}
     check(listed == set(names) - {"imsmanifest.xml"}, f"files listed {listed}, in the zip {names}")
     title = organizations[0].findtext(f"{CP}title") if organizations else ""
-    check("obliczeń" in title and "ćwiczenia" in title, f"the title {title!r} lost its letters")
+    check(all(word in title for word in title_words), f"the {language} title is {title!r}")
+    for item in items:
+        check(item.get("parameters") == parameters,
+              f"the item's parameters are {item.get('parameters')!r}, not {parameters!r}")
     with open(page, "rb") as file:
         check(files.get("rtg-weryfikator.html") == file.read(),
               "the page in the package is not the release page")
@@ -59,4 +68,4 @@ def main(package, page):
 
 
 if __name__ == "__main__":
-    sys.exit(main(*sys.argv[1:3]))
+    sys.exit(main(*sys.argv[1:4]))

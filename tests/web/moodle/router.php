@@ -1,0 +1,127 @@
+<?php
+// The server of a test LMS that treats a SCORM 1.2 package as Moodle does, for PHP's built-in
+// server (php -S 127.0.0.1:PORT -d max_input_vars=1000 router.php), with the folder it serves
+// as its document root and the attempts kept in the JSON file named by RTG_LMS_STORE.
+//
+//   POST /moodle/datamodel.php  a commit: form variables as Moodle's player sends them, parsed
+//                               by PHP itself (so that what max_input_vars drops is dropped);
+//                               stored into the attempt, and answered "true" and error 0 even
+//                               then, as Moodle does
+//   GET  /moodle/launch.php?attempt=N[&newattempt=1]
+//                               what the player starts a SCO with: the attempt's stored values,
+//                               entry and lesson_mode as Moodle decides them, and its stored
+//                               interactions
+//   GET  /moodle/state.php      every attempt as stored, and every commit as it arrived
+//   GET  /sandboxed/NAME        the package's page NAME, served sandboxed with scripts only
+//   anything else               a file of the document root
+
+$store = getenv('RTG_LMS_STORE');
+$path = parse_url($_SERVER['REQUEST_URI'], PHP_URL_PATH);
+
+function load_store(string $store): array {
+    $text = is_file($store) ? file_get_contents($store) : '';
+    $data = $text === '' ? null : json_decode($text, true);
+    return is_array($data) ? $data : ['attempts' => [], 'commits' => []];
+}
+
+function save_store(string $store, array $data): void {
+    file_put_contents($store, json_encode($data, JSON_UNESCAPED_UNICODE), LOCK_EX);
+}
+
+function answer_json($value): void {
+    header('Content-Type: application/json');
+    header('Cache-Control: no-store');
+    echo json_encode($value, JSON_UNESCAPED_UNICODE);
+}
+
+// "cmi__interactions_12__student_response" is cmi.interactions.12.student_response.
+function element_name(string $variable): string {
+    return preg_replace('/_(\d+)\./', '.$1.', str_replace('__', '.', $variable));
+}
+
+if ($path === '/moodle/datamodel.php' && $_SERVER['REQUEST_METHOD'] === 'POST') {
+    $raw = file_get_contents('php://input');
+    $sent = $raw === '' ? 0 : count(explode('&', $raw));
+    $data = load_store($store);
+    $attempt = (string)($_POST['attempt'] ?? '');
+    $stored = $data['attempts'][$attempt] ?? ['values' => [], 'interactions' => []];
+    $elements = [];
+    foreach ($_POST as $variable => $value) {
+        if (strpos($variable, 'cmi__') !== 0) {
+            continue;
+        }
+        $element = element_name($variable);
+        $elements[$element] = $value;
+        if (preg_match('/^cmi\.interactions\.(\d+)\.(\w+)$/', $element, $parts)) {
+            $stored['interactions'][$parts[1]][$parts[2]] = $value;
+        } else {
+            $stored['values'][$element] = $value;
+        }
+    }
+    ksort($stored['interactions'], SORT_NUMERIC);
+    $data['attempts'][$attempt] = $stored;
+    $data['commits'][] = ['attempt' => $attempt, 'sent' => $sent, 'received' => count($_POST),
+                          'elements' => $elements];
+    save_store($store, $data);
+    header('Content-Type: text/plain');
+    echo "true\n0";
+    return true;
+}
+
+if ($path === '/moodle/launch.php') {
+    $data = load_store($store);
+    $attempt = (string)($_GET['attempt'] ?? '1');
+    $stored = $data['attempts'][$attempt] ?? null;
+    $values = $stored['values'] ?? [];
+    $status = $values['cmi.core.lesson_status'] ?? '';
+    $completed = in_array($status, ['completed', 'passed'], true);
+    if ($stored === null) {
+        $entry = 'ab-initio';
+    } else {
+        $entry = ($values['cmi.core.exit'] ?? '') === 'suspend' ? 'resume' : '';
+    }
+    // A completed attempt opened again, without a new attempt asked for, is reviewed.
+    $mode = $_GET['mode'] ?? ($completed ? 'review' : 'normal');
+    if ($mode === 'review') {
+        $entry = '';
+    }
+    answer_json([
+        'def' => [
+            'cmi.core.student_id' => 'student1',
+            'cmi.core.student_name' => 'Kowalska, Anna',
+            'cmi.core.lesson_location' => $values['cmi.core.lesson_location'] ?? '',
+            'cmi.core.credit' => $mode === 'normal' ? 'credit' : 'no-credit',
+            'cmi.core.lesson_status' => $status,
+            'cmi.core.entry' => $entry,
+            'cmi.core.score.raw' => $values['cmi.core.score.raw'] ?? '',
+            'cmi.core.score.max' => $values['cmi.core.score.max'] ?? '',
+            'cmi.core.score.min' => $values['cmi.core.score.min'] ?? '',
+            'cmi.core.total_time' => $values['cmi.core.total_time'] ?? '00:00:00',
+            'cmi.core.lesson_mode' => $mode,
+            'cmi.core.exit' => $values['cmi.core.exit'] ?? '',
+            'cmi.suspend_data' => $values['cmi.suspend_data'] ?? '',
+            'cmi.launch_data' => '',
+            'cmi.comments' => $values['cmi.comments'] ?? '',
+            'cmi.student_data.mastery_score' => '',
+            'cmi.student_data.max_time_allowed' => '',
+            'cmi.student_data.time_limit_action' => '',
+        ],
+        'interactions' => array_values($stored['interactions'] ?? []),
+    ]);
+    return true;
+}
+
+// The page alone, as a document sandboxed with scripts only: no forms, no origin of its own.
+if (preg_match('#^/sandboxed/([a-z0-9.-]+)$#', $path, $parts)) {
+    header('Content-Security-Policy: sandbox allow-scripts');
+    header('Content-Type: text/html; charset=utf-8');
+    readfile($_SERVER['DOCUMENT_ROOT'] . '/sco/' . $parts[1]);
+    return true;
+}
+
+if ($path === '/moodle/state.php') {
+    answer_json(load_store($store));
+    return true;
+}
+
+return false;

@@ -1,0 +1,422 @@
+"""The SCORM packages in a test LMS that treats them as Moodle does, in a real browser engine.
+
+Usage: /usr/bin/python3 moodle_test.py ENGINE PACKAGE.zip ENGLISH_PACKAGE.zip ANSWERS
+(ENGINE: chromium, webkit or firefox; webkit needs a display, so run it under xvfb-run)
+
+The platform: a player page whose window.API checks values against Moodle's formats and commits
+as Moodle's player does (one synchronous form-encoded POST of what changed, with the stored
+interactions sent again on a launch's first commit), and a server that is real PHP (Debian's
+php-cli, its built-in server, max_input_vars 1000) parsing the commits and keeping the attempts.
+The launch is decided as Moodle decides it: entry "resume" only after exit "suspend", a
+completed attempt opened again in review mode, the address the manifest's href and the item's
+parameters.
+
+- 300 refused answers typed at once, then two answers on one line, then the first half; the
+  student leaves, comes back, finishes. Nothing PHP received was cut, no commit carries more
+  than 500 values, every accepted step is stored, the refusals past those kept are counted, and
+  the attempt is completed with full marks. "Run again" after the end says that the run is not
+  recorded, and no call follows LMSFinish.
+- The completed attempt opened in review: the finished run shown read-only, nothing written.
+- The English package opens in English from its manifest.
+- Blank lines are no answers, and a switch of language asks first once an answer is given; the
+  abandoned run's answer is not judged against the new run.
+- An accepted answer padded far past the size of suspend_data, and answers padded with control
+  characters: the resumed run is at the same question.
+- The answer still open when the student leaves is recorded at the next session.
+- Unreadable suspend_data is said; a count of interactions that is no count writes none; a
+  failed LMSInitialize is followed by no call.
+- The page alone in a frame sandboxed without forms and without its origin takes its answers,
+  and says that the tab can keep nothing.
+"""
+import json
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.parse
+import urllib.request
+import zipfile
+import xml.etree.ElementTree as ElementTree
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+from script_checks import check, finish  # noqa: E402
+from engines import ENGINES, wait_for  # noqa: E402
+from lms_test import ERROR_CATCHER, Sco  # noqa: E402
+
+CP = "{http://www.imsproject.org/xsd/imscp_rootv1p1p2}"
+# No commit may carry more: its values, and the player's own five.
+VALUES_PER_COMMIT = 500
+PLAYERS_OWN = 5
+HALF_WAY = 5
+STEPS = ["d_obl", "Theta_alfa", "Lambda_alfa", "EJ_alfa", "E_alfa", "Theta_beta", "Lambda_beta",
+         "EJ_beta", "E_beta", "Z"]
+
+
+class MoodleLike:
+    """PHP's built-in server on 127.0.0.1 serving the player, both packages' files and the
+    router that keeps the attempts."""
+
+    def __init__(self, package, english_package):
+        self.root = tempfile.mkdtemp(prefix="rtg-moodle-")
+        self.store = os.path.join(self.root, "store.json")
+        self.launches = {}
+        for folder, zip_path in (("sco", package), ("sco-en", english_package)):
+            self.launches[folder] = self.unpack(zip_path, folder)
+        os.makedirs(os.path.join(self.root, "moodle"))
+        for name in ("player.html", "player.js"):
+            shutil.copy(os.path.join(HERE, "moodle", name), os.path.join(self.root, "moodle"))
+        with socket.socket() as probe:
+            probe.bind(("127.0.0.1", 0))
+            port = probe.getsockname()[1]
+        self.origin = f"http://127.0.0.1:{port}"
+        self.server = subprocess.Popen(
+            ["php", "-d", "max_input_vars=1000", "-d", "display_errors=stderr",
+             "-S", f"127.0.0.1:{port}", "-t", self.root, os.path.join(HERE, "moodle", "router.php")],
+            env={**os.environ, "RTG_LMS_STORE": self.store},
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(self.answers, "PHP's server", seconds=20)
+
+    def unpack(self, zip_path, folder):
+        """The package's files under /folder/, and its launch address as Moodle forms it: the
+        resource's href, then the item's parameters after a '?' (without their own)."""
+        with zipfile.ZipFile(zip_path) as archive:
+            archive.extractall(os.path.join(self.root, folder))
+        page_path = os.path.join(self.root, folder, "rtg-weryfikator.html")
+        with open(page_path, "rb") as file:
+            page = file.read()
+        title = page.index(b"<title>")
+        with open(page_path, "wb") as file:
+            file.write(page[:title] + ERROR_CATCHER + page[title:])
+        root = ElementTree.parse(os.path.join(self.root, folder, "imsmanifest.xml")).getroot()
+        item = root.find(f".//{CP}item")
+        resource = root.find(f"{CP}resources/{CP}resource[@identifier='{item.get('identifierref')}']")
+        address = resource.get("href")
+        parameters = item.get("parameters") or ""
+        if parameters:
+            address += ("&" if "?" in address else "?") + parameters.lstrip("?")
+        return f"/{folder}/{address}"
+
+    def answers(self):
+        try:
+            with urllib.request.urlopen(f"{self.origin}/moodle/state.php", timeout=2):
+                return True
+        except OSError:
+            return False
+
+    def state(self):
+        with urllib.request.urlopen(f"{self.origin}/moodle/state.php", timeout=10) as answer:
+            return json.load(answer)
+
+    def attempt(self, number):
+        return self.state()["attempts"].get(str(number), {"values": {}, "interactions": {}})
+
+    def commits(self, number):
+        return [c for c in self.state()["commits"] if c["attempt"] == str(number)]
+
+    def plant(self, number, values):
+        """Values stored for an attempt as if a SCO had committed them."""
+        form = {"id": "1", "a": "1", "sesskey": "test", "attempt": str(number), "scoid": "1"}
+        form.update({key.replace(".", "__"): value for key, value in values.items()})
+        body = urllib.parse.urlencode(form).encode()
+        urllib.request.urlopen(f"{self.origin}/moodle/datamodel.php", body, timeout=10).read()
+
+    def close(self):
+        self.server.terminate()
+        self.server.wait(timeout=10)
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+def interactions(lms, number):
+    stored = lms.attempt(number)["interactions"]
+    rows = stored.values() if isinstance(stored, dict) else stored
+    return [(row.get("id"), row.get("student_response"), row.get("result")) for row in rows]
+
+
+def launch(engine, lms, number, package="sco", **options):
+    lms.commits_before_launch = len(lms.state()["commits"])
+    engine.script("window.calls = []; window.sentForms = []; window.refused = [];"
+                  "launch(arguments[0], arguments[1], arguments[2])",
+                  lms.launches[package], number, options)
+
+
+def calls(engine):
+    return engine.script("return window.calls")
+
+
+def leave(engine, lms, what):
+    """The student leaves; the platform's session ends by itself, and what the player sent as
+    the page went reaches the server."""
+    engine.script("leave()")
+    wait_for(lambda: any(c[0] == "LMSFinish" for c in calls(engine)), f"LMSFinish after {what}",
+             seconds=15)
+    sent = engine.script("return window.sentForms.length")
+    wait_for(lambda: len(lms.state()["commits"]) - lms.commits_before_launch >= sent,
+             f"the commits sent as the page went, after {what}", seconds=15)
+
+
+def nothing_cut(engine, lms, number, what):
+    """Every commit arrived whole, and none carried more than Moodle's player may send."""
+    for commit in lms.commits(number):
+        check(commit["sent"] == commit["received"],
+              f"{what}: PHP received {commit['received']} of {commit['sent']} variables")
+        check(commit["sent"] <= VALUES_PER_COMMIT + PLAYERS_OWN,
+              f"{what}: a commit of {commit['sent']} variables")
+    refused = engine.script("return window.refused")
+    check(refused == [], f"{what}: values the player refused: {refused[:5]}")
+
+
+def no_call_after_finish(engine, what):
+    made = [c[0] for c in calls(engine)]
+    if "LMSFinish" in made:
+        after = made[made.index("LMSFinish") + 1:]
+        check(after == [], f"{what}: calls after LMSFinish: {after[:5]}")
+
+
+def refusals_then_finished(engine, lms, answers):
+    """Attempt 1: 300 refusals at once, two answers on a line, half the run; left, resumed,
+    finished; then a run after the end."""
+    sco = Sco(engine)
+    launch(engine, lms, 1)
+    sco.wait_at_prompt(0, "the first prompt")
+    refused = [f"nie-liczba-{i:03}" for i in range(297)] + ["282,5", "282,5", "282,5"]
+    sco.enter(*refused)
+    sco.wait_at_prompt(len(refused), "the prompt after 300 refusals")
+    # 6.4 is the K-beta line's angle, offered at K-alpha's question.
+    sco.enter(f"{answers[0]} 6.4")
+    sco.wait_at_prompt(len(refused) + 1, "the prompt after two answers on one line")
+    for taken in range(1, HALF_WAY):
+        sco.wait_at_prompt(len(refused) + taken, f"the prompt for {answers[taken]}")
+        sco.enter(answers[taken])
+    sco.wait_at_prompt(len(refused) + HALF_WAY, "the prompt half-way")
+    prompt = sco.prompt()
+    leave(engine, lms, "leaving half-way")
+    nothing_cut(engine, lms, 1, "the first session")
+    left = lms.attempt(1)["values"]
+    check(left.get("cmi.core.exit") == "suspend", f"left with exit {left.get('cmi.core.exit')!r}")
+    check(len(left.get("cmi.suspend_data", "")) <= 4096, "suspend_data over 4,096 characters")
+
+    launch(engine, lms, 1)
+    wait_for(lambda: sco.state() == "reading", "the resumed run", seconds=60)
+    check(sco.prompt() == prompt, f"resumed at {sco.prompt()!r}, not at {prompt!r}")
+    first = engine.script("return window.sentForms[0]")
+    stored_before = len(interactions(lms, 1))
+    echoed = sco.echoed()
+    for taken in range(HALF_WAY, len(answers)):
+        sco.wait_at_prompt(echoed + taken - HALF_WAY, f"the prompt for {answers[taken]}")
+        sco.enter(answers[taken])
+    wait_for(lambda: sco.state() == "key", "the closing request", seconds=90)
+    sco.press_key()
+    wait_for(lambda: sco.state() == "ended", "the end of the run")
+    wait_for(lambda: any(c[0] == "LMSFinish" for c in calls(engine)), "LMSFinish at the end")
+    nothing_cut(engine, lms, 1, "the resumed session")
+    check(first >= PLAYERS_OWN + 5 * stored_before,
+          f"the resume's first commit ({first} variables) did not send the stored interactions again")
+
+    recorded = interactions(lms, 1)
+    ids = [row[0] for row in recorded]
+    accepted = [row[0] for row in recorded if row[2] == "correct"]
+    check(accepted == STEPS, f"the accepted steps stored: {accepted}")
+    check(("d_obl-refusals", "300", "neutral") in recorded, f"no count of d_obl's refusals: {ids[:12]}")
+    check(("d_obl-comma", "282,5", "wrong") in recorded, "no refusal for a decimal comma")
+    check(("Theta_alfa-other-line", "6.4", "wrong") in recorded and
+          ("d_obl", answers[0], "correct") in recorded,
+          f"two answers on one line are not two interactions: {recorded[:10]}")
+    check(("Lambda_alfa-RAD", "447.63", "wrong") in recorded, "no refusal for radians")
+    check(len(recorded) <= 80, f"{len(recorded)} interactions stored")
+    values = lms.attempt(1)["values"]
+    check((values.get("cmi.core.lesson_status"), values.get("cmi.core.score.raw"),
+           values.get("cmi.core.score.min"), values.get("cmi.core.score.max"),
+           values.get("cmi.core.exit")) == ("completed", "100", "0", "100", ""),
+          f"the finished attempt: {values}")
+    check(json.loads(values.get("cmi.suspend_data", "{}")).get("ended") is True,
+          "the kept run does not say it ended")
+    check("cmi.core.session_time" not in values and values.get("cmi.core.total_time", "") != "",
+          "total_time not added up")
+
+    # A run after the end is not recorded, and the page says so.
+    engine.script(Sco.FRAME + "d.getElementById('again').click()")
+    sco.wait_at_prompt(0, "a run after the end")
+    check("nie jest zapisywany" in sco.notice(), f"no word that the run is not recorded: {sco.notice()!r}")
+    sco.enter(answers[0])
+    sco.wait_at_prompt(1, "the second prompt of the run after the end")
+    no_call_after_finish(engine, "a run after the end")
+    check(sco.errors() == [], f"errors in the page: {sco.errors()}")
+    print(f"{engine.name}: {len(recorded)} interactions kept of 300 refusals and the run; "
+          f"commits of at most {max(c['sent'] for c in lms.commits(1))} variables")
+    return sco.transcript()
+
+
+def reviewed(engine, lms, finished_transcript):
+    """Attempt 1 again: completed, so Moodle reviews it."""
+    sco = Sco(engine)
+    before = lms.attempt(1)
+    commits_before = len(lms.commits(1))
+    launch(engine, lms, 1)
+    wait_for(lambda: sco.state() == "ended", "the kept run shown in review", seconds=60)
+    shown = sco.transcript()
+    check(shown.startswith("Program weryfikujący") and "Z = 42" in shown,
+          f"review does not show the finished run: {shown[-200:]!r}")
+    check("tylko do odczytu" in sco.text_of("ended"), "review does not say it is read-only")
+    check(engine.script(Sco.FRAME + "return ['entry-line', 'again', 'save', 'print', 'languages']"
+                        ".map((id) => d.getElementById(id).hidden)") == [True, True, False, False, True],
+          "review: the entry line, Run again or the switch is offered, or Save or Print is not")
+    engine.screenshot(f"{engine.screenshots}/moodle-{engine.name}-review.png")
+    leave(engine, lms, "leaving the review")
+    written = [c for c in calls(engine) if c[0] == "LMSSetValue"]
+    check([c[1] for c in written] in ([], ["cmi.core.session_time"]),
+          f"review wrote to the attempt: {written[:5]}")
+    after = lms.attempt(1)
+    for key in ("cmi.suspend_data", "cmi.core.lesson_status", "cmi.core.exit", "cmi.core.score.raw"):
+        check(after["values"].get(key) == before["values"].get(key), f"review changed {key}")
+    check(after["interactions"] == before["interactions"], "review changed the interactions")
+    nothing_cut(engine, lms, 1, "the review")
+    check(len(lms.commits(1)) == commits_before + 1, "review committed more than its LMSFinish")
+    check(finished_transcript.startswith(shown[:200]), "review shows another run")
+
+
+def english_package(engine, lms):
+    sco = Sco(engine)
+    launch(engine, lms, 2, package="sco-en")
+    wait_for(lambda: sco.state() in ("pausing", "reading"), "the English package's run")
+    check(sco.transcript().startswith("Verifier") and
+          engine.script(Sco.FRAME + "return d.documentElement.lang") == "en",
+          f"the English package does not open in English: {sco.transcript()[:80]!r}")
+    check(sco.notice() == "", f"the English package says something: {sco.notice()!r}")
+    leave(engine, lms, "leaving the English package")
+
+
+def blank_lines_and_a_switch(engine, lms, answers):
+    """Attempt 3: Enter on an empty line, then an answer; a switch in the pause after it asks,
+    and the new run's answers are recorded, not the abandoned one's."""
+    sco = Sco(engine)
+    launch(engine, lms, 3)
+    sco.wait_at_prompt(0, "the first prompt")
+    engine.script(Sco.FRAME + "d.getElementById('language-en').click()")
+    check(engine.script(Sco.FRAME + "return d.getElementById('switch-question').hidden") and
+          sco.transcript().startswith("Verifier"),
+          "with nothing answered the switch asked, or did not switch")
+    engine.script(Sco.FRAME + "d.getElementById('language-pl').click()")
+    sco.wait_at_prompt(0, "the first prompt, in Polish again")
+    sco.enter("", "", "   ", answers[0])
+    wait_for(lambda: sco.state() == "pausing", "the pause after the answer")
+    engine.script(Sco.FRAME + "d.getElementById('language-en').click()")
+    check(not engine.script(Sco.FRAME + "return d.getElementById('switch-question').hidden"),
+          "the switch did not ask after an answer")
+    engine.script(Sco.FRAME + "d.getElementById('switch-yes').click()")
+    sco.wait_at_prompt(0, "the English run's first prompt")
+    sco.enter(answers[0])
+    sco.wait_at_prompt(1, "the English run's second prompt")
+    leave(engine, lms, "leaving after the switch")
+    recorded = interactions(lms, 3)
+    check(recorded == [("d_obl", answers[0], "correct")], f"after blank lines and a switch: {recorded}")
+    nothing_cut(engine, lms, 3, "blank lines")
+    no_call_after_finish(engine, "blank lines and a switch")
+
+
+def squeezed_at_the_same_question(engine, lms, answers):
+    """Attempt 4: answers padded far past 4,096 characters in all."""
+    sco = Sco(engine)
+    launch(engine, lms, 4)
+    sco.wait_at_prompt(0, "the first prompt")
+    sco.enter("0" * 250 + answers[0])
+    sco.wait_at_prompt(1, "the second prompt")
+    sco.enter(answers[1] + "\v\f" * 400)
+    sco.wait_at_prompt(2, "the third prompt")
+    sco.enter("\v" * 300 + answers[2] + "\f" * 300)
+    sco.wait_at_prompt(3, "the fourth prompt")
+    prompt = sco.prompt()
+    leave(engine, lms, "leaving a padded run")
+    data = lms.attempt(4)["values"].get("cmi.suspend_data", "")
+    check(len(data) <= 4096, f"suspend_data of {len(data)} characters")
+    launch(engine, lms, 4)
+    wait_for(lambda: sco.state() == "reading", "the padded run resumed", seconds=60)
+    check(sco.prompt() == prompt, f"the padded run resumed at {sco.prompt()!r}, not {prompt!r}")
+    check(sco.notice() == "", f"a notice on resuming a padded run: {sco.notice()!r}")
+    leave(engine, lms, "leaving the padded run again")
+
+
+def open_answer_recorded_later(engine, lms, answers):
+    """Attempt 5: the student leaves in the pause after an answer."""
+    sco = Sco(engine)
+    launch(engine, lms, 5)
+    sco.wait_at_prompt(0, "the first prompt")
+    sco.enter(answers[0])
+    wait_for(lambda: sco.state() == "pausing", "the pause after the answer")
+    leave(engine, lms, "leaving in the pause")
+    launch(engine, lms, 5)
+    wait_for(lambda: sco.state() in ("pausing", "reading"), "the run resumed after the pause")
+    sco.wait_at_prompt(1, "the resumed run's second prompt")
+    leave(engine, lms, "leaving the resumed run")
+    recorded = interactions(lms, 5)
+    check(recorded == [("d_obl", answers[0], "correct")], f"the open answer: {recorded}")
+
+
+def unreadable_and_hostile(engine, lms, answers):
+    sco = Sco(engine)
+    lms.plant(6, {"cmi.core.lesson_status": "incomplete", "cmi.core.exit": "suspend",
+                  "cmi.suspend_data": "{not json"})
+    launch(engine, lms, 6)
+    sco.wait_at_prompt(0, "a run after unreadable data")
+    check("nieczytelny" in sco.notice(), f"no word of unreadable data: {sco.notice()!r}")
+    leave(engine, lms, "leaving after unreadable data")
+
+    for attempt, count in ((7, "-1"), (9, " 12")):
+        launch(engine, lms, attempt, countOverride=count)
+        sco.wait_at_prompt(0, f"the first prompt with a count of {count!r}")
+        sco.enter("abc", answers[0])
+        sco.wait_at_prompt(2, f"the second prompt with a count of {count!r}")
+        leave(engine, lms, f"a count of {count!r}")
+        written = [c[1] for c in calls(engine) if c[0] == "LMSSetValue" and "interactions" in c[1]]
+        check(written == [], f"with a count of {count!r}, interactions written: {written[:3]}")
+
+    launch(engine, lms, 8, failInitialize=True)
+    sco.wait_at_prompt(0, "the first prompt after a failed LMSInitialize")
+    sco.enter(answers[0])
+    sco.wait_at_prompt(1, "the second prompt after a failed LMSInitialize")
+    made = [c[0] for c in calls(engine)]
+    check(made == ["LMSInitialize"], f"calls after a failed LMSInitialize: {made[:6]}")
+    check("może nie zostać zapisany" in sco.notice(), "no word of the failed platform")
+    engine.script("leave()")
+
+
+def sandboxed(engine, lms, answers):
+    """The page alone, served as a document sandboxed with scripts only."""
+    engine.goto(f"{lms.origin}/sandboxed/rtg-weryfikator.html")
+    wait_for(lambda: engine.state() == "reading", "the sandboxed page's first prompt")
+    engine.type_line(answers[0])
+    wait_for(lambda: engine.state() == "pausing", "the sandboxed page taking an answer")
+    notice = engine.text_of("notice")
+    check("nie może niczego przechować" in notice, f"the sandboxed page's notice: {notice!r}")
+    check(engine.script("return window.__errors") == [], "errors in the sandboxed page")
+
+
+def main(engine_name, package, english_package_path, answers_path, screenshots):
+    with open(answers_path, encoding="ascii") as file:
+        answers = file.read().split()
+    lms = MoodleLike(package, english_package_path)
+    engine = ENGINES[engine_name]()
+    engine.screenshots = screenshots
+    try:
+        engine.goto(f"{lms.origin}/moodle/player.html")
+        finished = refusals_then_finished(engine, lms, answers)
+        reviewed(engine, lms, finished)
+        english_package(engine, lms)
+        blank_lines_and_a_switch(engine, lms, answers)
+        squeezed_at_the_same_question(engine, lms, answers)
+        open_answer_recorded_later(engine, lms, answers)
+        unreadable_and_hostile(engine, lms, answers)
+        sandboxed(engine, lms, answers)
+        errors = engine.driver_errors()
+        check(not errors, f"{engine.name}: console errors: {errors}")
+    finally:
+        engine.quit()
+        lms.close()
+    return finish()
+
+
+if __name__ == "__main__":
+    sys.exit(main(*sys.argv[1:6]))
