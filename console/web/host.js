@@ -519,7 +519,7 @@
     prompt.textContent = promptOutsideReading();
     setState('starting', '');
     run = newRun(kept, Boolean(readOnly));
-    if (lms && !readOnly && lms.ended()) {
+    if (lms && !readOnly && lms.recordsNoMore()) {
       notice.textContent = words.notRecorded;
     }
     if (!readOnly) {

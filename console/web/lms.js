@@ -470,10 +470,10 @@ const rtgLms = (function () {
       // whether the platform itself says so (review, browse).
       readOnly,
       reviewing: mode === 'review' || mode === 'browse',
-      // Whether what happens now is recorded; whether the session has ended, so that nothing
-      // more can be.
+      // Whether what happens now is recorded; and whether nothing more will be, since this
+      // launch only shows the attempt or its session has ended (not since the platform failed).
       recording: () => open && !readOnly,
-      ended: () => finished && !open,
+      recordsNoMore: () => readOnly || (finished && !open),
       track,
       // The run as it stands, kept by the platform and committed: after each accepted answer,
       // and whenever the page is hidden (another tab, the phone's home screen).

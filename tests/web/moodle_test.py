@@ -17,6 +17,8 @@ parameters.
   the attempt is completed with full marks. "Run again" after the end says that the run is not
   recorded, and no call follows LMSFinish.
 - The completed attempt opened in review: the finished run shown read-only, nothing written.
+  Launched normally (as a platform without review would), the same, and a run started from
+  there is not recorded.
 - The English package opens in English from its manifest.
 - Blank lines are no answers, and a switch of language asks first once an answer is given; the
   abandoned run's answer is not judged against the new run.
@@ -177,17 +179,17 @@ def no_call_after_finish(engine, what):
 
 
 def refusals_then_finished(engine, lms, answers):
-    """Attempt 1: 300 refusals at once, two answers on a line, half the run; left, resumed,
-    finished; then a run after the end."""
+    """Attempt 1: 300 refusals at once, 100 of them with a recognised cause (enough to use up
+    the attempt's budget of interactions), then half the run; left, resumed, finished; then a
+    run after the end."""
     sco = Sco(engine)
     launch(engine, lms, 1)
     sco.wait_at_prompt(0, "the first prompt")
-    refused = [f"nie-liczba-{i:03}" for i in range(297)] + ["282,5", "282,5", "282,5"]
+    # Enough refusals with a recognised cause to use up the attempt's budget of interactions.
+    refused = [f"nie-liczba-{i:03}" for i in range(200)] + ["282,5"] * 100
     sco.enter(*refused)
     sco.wait_at_prompt(len(refused), "the prompt after 300 refusals")
-    # 6.4 is the K-beta line's angle, offered at K-alpha's question.
-    sco.enter(f"{answers[0]} 6.4")
-    sco.wait_at_prompt(len(refused) + 1, "the prompt after two answers on one line")
+    sco.enter(answers[0])
     for taken in range(1, HALF_WAY):
         sco.wait_at_prompt(len(refused) + taken, f"the prompt for {answers[taken]}")
         sco.enter(answers[taken])
@@ -222,11 +224,8 @@ def refusals_then_finished(engine, lms, answers):
     check(accepted == STEPS, f"the accepted steps stored: {accepted}")
     check(("d_obl-refusals", "300", "neutral") in recorded, f"no count of d_obl's refusals: {ids[:12]}")
     check(("d_obl-comma", "282,5", "wrong") in recorded, "no refusal for a decimal comma")
-    check(("Theta_alfa-other-line", "6.4", "wrong") in recorded and
-          ("d_obl", answers[0], "correct") in recorded,
-          f"two answers on one line are not two interactions: {recorded[:10]}")
-    check(("Lambda_alfa-RAD", "447.63", "wrong") in recorded, "no refusal for radians")
-    check(len(recorded) <= 80, f"{len(recorded)} interactions stored")
+    # The comma's refusals took what the attempt's budget leaves beside the steps still to come.
+    check(60 <= len(recorded) <= 80, f"{len(recorded)} interactions stored")
     values = lms.attempt(1)["values"]
     check((values.get("cmi.core.lesson_status"), values.get("cmi.core.score.raw"),
            values.get("cmi.core.score.min"), values.get("cmi.core.score.max"),
@@ -278,6 +277,30 @@ def reviewed(engine, lms, finished_transcript):
     check(finished_transcript.startswith(shown[:200]), "review shows another run")
 
 
+def finished_on_a_normal_launch(engine, lms, answers):
+    """Attempt 1 launched normally, as a platform without review does: the finished run is
+    shown, and a run started from there is not recorded."""
+    sco = Sco(engine)
+    before = lms.attempt(1)
+    launch(engine, lms, 1, mode="normal")
+    wait_for(lambda: sco.state() == "ended", "the finished run shown on a normal launch", seconds=60)
+    check("Z = 42" in sco.transcript(), "a normal launch does not show the finished run")
+    check(not engine.script(Sco.FRAME + "return d.getElementById('again').hidden"),
+          "a finished run on a normal launch offers no new run")
+    engine.script(Sco.FRAME + "d.getElementById('again').click()")
+    sco.wait_at_prompt(0, "a run after the finished one")
+    check("nie jest zapisywany" in sco.notice(), f"no word that the run is not recorded: {sco.notice()!r}")
+    sco.enter(answers[0], "abc")
+    sco.wait_at_prompt(2, "the run after the finished one, at its third prompt")
+    leave(engine, lms, "leaving the run after the finished one")
+    written = [c[1] for c in calls(engine) if c[0] == "LMSSetValue"]
+    check(written == ["cmi.core.session_time"], f"a run after a finished one wrote {written[:5]}")
+    after = lms.attempt(1)
+    check(after["interactions"] == before["interactions"] and
+          after["values"].get("cmi.suspend_data") == before["values"].get("cmi.suspend_data"),
+          "a run after a finished one changed the attempt")
+
+
 def english_package(engine, lms):
     sco = Sco(engine)
     launch(engine, lms, 2, package="sco-en")
@@ -290,8 +313,9 @@ def english_package(engine, lms):
 
 
 def blank_lines_and_a_switch(engine, lms, answers):
-    """Attempt 3: Enter on an empty line, then an answer; a switch in the pause after it asks,
-    and the new run's answers are recorded, not the abandoned one's."""
+    """Attempt 3: Enter on an empty line, then two answers on one line, then another; a switch in
+    the pause after it asks, and the new run's answers are recorded, not the abandoned one's
+    open answer."""
     sco = Sco(engine)
     launch(engine, lms, 3)
     sco.wait_at_prompt(0, "the first prompt")
@@ -301,7 +325,10 @@ def blank_lines_and_a_switch(engine, lms, answers):
           "with nothing answered the switch asked, or did not switch")
     engine.script(Sco.FRAME + "d.getElementById('language-pl').click()")
     sco.wait_at_prompt(0, "the first prompt, in Polish again")
-    sco.enter("", "", "   ", answers[0])
+    # Two answers on one line: 6.4 is the K-beta line's angle, offered at K-alpha's question.
+    sco.enter("", "", "   ", f"{answers[0]} 6.4")
+    sco.wait_at_prompt(4, "the prompt after blank lines and two answers on one line")
+    sco.enter(answers[1])
     wait_for(lambda: sco.state() == "pausing", "the pause after the answer")
     engine.script(Sco.FRAME + "d.getElementById('language-en').click()")
     check(not engine.script(Sco.FRAME + "return d.getElementById('switch-question').hidden"),
@@ -312,7 +339,9 @@ def blank_lines_and_a_switch(engine, lms, answers):
     sco.wait_at_prompt(1, "the English run's second prompt")
     leave(engine, lms, "leaving after the switch")
     recorded = interactions(lms, 3)
-    check(recorded == [("d_obl", answers[0], "correct")], f"after blank lines and a switch: {recorded}")
+    check(recorded == [("d_obl", answers[0], "correct"), ("Theta_alfa-other-line", "6.4", "wrong"),
+                       ("d_obl", answers[0], "correct")],
+          f"after blank lines, two answers on a line and a switch: {recorded}")
     nothing_cut(engine, lms, 3, "blank lines")
     no_call_after_finish(engine, "blank lines and a switch")
 
@@ -404,6 +433,7 @@ def main(engine_name, package, english_package_path, answers_path, screenshots):
         engine.goto(f"{lms.origin}/moodle/player.html")
         finished = refusals_then_finished(engine, lms, answers)
         reviewed(engine, lms, finished)
+        finished_on_a_normal_launch(engine, lms, answers)
         english_package(engine, lms)
         blank_lines_and_a_switch(engine, lms, answers)
         squeezed_at_the_same_question(engine, lms, answers)
