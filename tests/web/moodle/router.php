@@ -12,6 +12,8 @@
 //                               entry and lesson_mode as Moodle decides them, and its stored
 //                               interactions
 //   GET  /moodle/state.php      every attempt as stored, and every commit as it arrived
+//   GET  /moodle/report.php?roster=JSON&lang=pl|en&columns=qras
+//                               the Interactions report's text download of the stored attempts
 //   GET  /sandboxed/NAME        the package's page NAME, served sandboxed with scripts only
 //   anything else               a file of the document root
 
@@ -116,6 +118,71 @@ if (preg_match('#^/sandboxed/([a-z0-9.-]+)$#', $path, $parts)) {
     header('Content-Security-Policy: sandbox allow-scripts');
     header('Content-Type: text/html; charset=utf-8');
     readfile($_SERVER['DOCUMENT_ROOT'] . '/sco/' . $parts[1]);
+    return true;
+}
+
+// The Interactions report's text download, as Moodle writes it: tab-separated, the headers in
+// the teacher's language, one row per student per attempt ("-" where a student has none), the
+// columns ticked for each interaction, the responses HTML-escaped. The roster (JSON: each
+// student's [key, name, email]) says who is in the course; a stored attempt "KEY/N" is the
+// student KEY's attempt N.
+if ($path === '/moodle/report.php') {
+    $data = load_store($store);
+    $roster = json_decode($_GET['roster'] ?? '[]', true);
+    $polish = ($_GET['lang'] ?? 'en') === 'pl';
+    $ticked = str_split($_GET['columns'] ?? 'r');  // q, r, a, s: question, response, right answer, result
+    $words = $polish
+        ? ['Imię / Nazwisko', 'Adres e-mail', 'Podejście', 'Rozpoczęto', 'Ostatni dostęp', 'Wynik',
+           'q' => 'Pytanie', 'r' => 'Odpowiedź', 'a' => 'Prawidłowa odpowiedź', 's' => 'Wynik',
+           'completed' => 'Ukończone', 'incomplete' => 'Nieukończone', 'none' => 'Nie podjęto']
+        : ['Name', 'Email address', 'Attempt', 'Started on', 'Last accessed on', 'Score',
+           'q' => 'Question', 'r' => 'Response', 'a' => 'Right answer', 's' => 'Result',
+           'completed' => 'Completed', 'incomplete' => 'Incomplete', 'none' => 'Not attempted'];
+    $rows = [];
+    $most = 0;
+    foreach ($roster as [$key, $name, $email]) {
+        $numbers = [];
+        foreach (array_keys($data['attempts']) as $attempt) {
+            if (preg_match('#^' . preg_quote($key, '#') . '/(\d+)$#', $attempt, $parts)) {
+                $numbers[] = (int)$parts[1];
+            }
+        }
+        sort($numbers);
+        if (!$numbers) {
+            $rows[] = [[$name, $email, '-', '-', '-', '-', $words['none']], []];
+        }
+        foreach ($numbers as $number) {
+            $stored = $data['attempts']["$key/$number"];
+            $status = $stored['values']['cmi.core.lesson_status'] ?? '';
+            $cells = [];
+            foreach ($stored['interactions'] as $interaction) {
+                $field = ['q' => $interaction['id'] ?? '',
+                          'r' => htmlspecialchars($interaction['student_response'] ?? '', ENT_QUOTES),
+                          'a' => '', 's' => $interaction['result'] ?? ''];
+                foreach ($ticked as $column) {
+                    $cells[] = $field[$column];
+                }
+            }
+            $most = max($most, count($stored['interactions']));
+            $rows[] = [[$name, $email, (string)$number, 'Sunday, 13 December 2026, 3:35 AM',
+                        'Sunday, 13 December 2026, 3:36 AM',
+                        $stored['values']['cmi.core.score.raw'] ?? '0',
+                        $words[in_array($status, ['completed', 'passed'], true) ? 'completed' : 'incomplete']],
+                       $cells];
+        }
+    }
+    $header = [$words[0], $words[1], $words[2], $words[3], $words[4], $words[5],
+               'Weryfikator obliczeń do ćwiczenia nr 2 – Rentgenografia'];
+    for ($index = 0; $index < $most; $index++) {
+        foreach ($ticked as $column) {
+            $header[] = $words[$column] . ' ' . $index;
+        }
+    }
+    header('Content-Type: text/plain; charset=utf-8');
+    echo implode("\t", $header), "\n";
+    foreach ($rows as [$fixed, $cells]) {
+        echo implode("\t", array_merge($fixed, array_pad($cells, $most * count($ticked), ''))), "\n";
+    }
     return true;
 }
 

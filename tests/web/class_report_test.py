@@ -1,0 +1,252 @@
+"""The teacher's class report page, in a real browser engine, reading Moodle's Interactions
+report downloads.
+
+Usage: /usr/bin/python3 class_report_test.py ENGINE PAGE PACKAGE.zip ENGLISH_PACKAGE.zip
+         SAMPLES_DIR SCREENSHOT_DIR
+(ENGINE: chromium, webkit or firefox; webkit needs a display, so run it under xvfb-run)
+
+The class is made by runs through the program: each student's lines are replayed by the SCORM
+package's page in the Moodle-like test LMS (tests/web/moodle), whose bridge records the
+interactions as in a course, and the LMS writes the report as Moodle does: Polish or English
+headers, every column or a subset, responses HTML-escaped, a student with no attempt. The page
+must give the counts and every student's row as the class was designed; read the two samples
+Moodle's own player gave; say one sentence for a report of responses only, an empty file, a
+file that is no report, another activity's report and a spreadsheet; save the students' table
+as CSV; send nothing; and pass axe-core.
+"""
+import json
+import os
+import sys
+import urllib.parse
+import urllib.request
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+from script_checks import check, finish  # noqa: E402
+from engines import ENGINES, wait_for  # noqa: E402
+from browser_test import audit  # noqa: E402
+from moodle_test import MoodleLike, Sco, launch, leave  # noqa: E402
+
+TYPICAL = ["282", "7.2", "447.63", "70.69", "2.812", "17550", "6.4", "62.8685", "3.1619",
+           "19737", "42"]
+STEPS = ["d_obl", "Theta_alfa", "Lambda_alfa", "EJ_alfa", "E_alfa", "Theta_beta", "Lambda_beta",
+         "EJ_beta", "E_beta", "Z"]
+# The class: (key, name, email, the lines of each attempt). 63.6510 is the wavelength a
+# calculator in grads gives for 7.2 degrees; 6.4 at K-alpha's angle is the other line's.
+CLASS = [
+    ("anna", "Anna Kowalska", "anna@example.edu", [TYPICAL, ["282", "7,2", "7.2"]]),
+    ("bartosz", "Bartosz Żak", "bartosz@example.edu",
+     [["282", "6.4", "7.2", "63.6510", "70.69"] + TYPICAL[4:]]),
+    ("celina", "Celina O'Neill", "celina@example.edu", [['<b>"x"</b>', "282", "7.2"]]),
+    ("dawid", "Dawid Nowak", "dawid@example.edu", []),
+    ("ewa", "Ewa Lis", "ewa@example.edu", [["abc", "abc", "abc", "abc", "abc", "282"]]),
+]
+# What the page must count, for each step: right first time, refused in radians, in grads, with
+# the other line's angle, with a comma, otherwise, never reached; each student's latest attempt.
+LATEST_STEPS = {
+    "d_obl": [2, 0, 0, 0, 0, 2, 1],
+    "Theta_alfa": [1, 0, 0, 1, 1, 0, 2],
+    "Lambda_alfa": [0, 0, 1, 0, 0, 0, 4],
+    **{step: [1, 0, 0, 0, 0, 0, 4] for step in STEPS[3:]},
+}
+# Every attempt: Anna's first (the typical run, radians at Lambda_alfa) counts as well.
+EVERY_STEP = {
+    "d_obl": [3, 0, 0, 0, 0, 2, 1],
+    "Theta_alfa": [2, 0, 0, 1, 1, 0, 2],
+    "Lambda_alfa": [0, 1, 1, 0, 0, 0, 4],
+    **{step: [2, 0, 0, 0, 0, 0, 4] for step in STEPS[3:]},
+}
+# Students, attempts, completed, not completed, not attempted.
+SUMMARY = ["5", "5", "1", "3", "1"]
+# Each student's row, latest attempts, by name: name, attempt, progress, accepted values,
+# refusals, causes, refused answers.
+STUDENTS = {
+    "pl": [
+        ["Anna Kowalska", "2", "2/10", "282", "7.2"] + [""] * 8 + ["1", "przecinek", "7,2"],
+        ["Bartosz Żak", "1", "10/10", "282", "7.2", "70.69"] + TYPICAL[4:] +
+        ["2", "grady, kąt drugiej linii", "6.4 | 63.6510"],
+        ["Celina O'Neill", "1", "2/10", "282", "7.2"] + [""] * 8 + ["1", "", '<b>"x"</b>'],
+        ["Dawid Nowak", "-", "0/10"] + [""] * 10 + ["0", "", ""],
+        ["Ewa Lis", "1", "1/10", "282"] + [""] * 9 + ["5", "", "abc | abc | abc"],
+    ],
+}
+# Without the responses, the accepted values, the refused answers and the counts of refusals
+# left out of the record are not in the report.
+STUDENTS["no responses"] = [row[:3] + [""] * 10 + [refusals, causes, ""] for row, refusals, causes in
+                            zip(STUDENTS["pl"], ["1", "2", "1", "0", "3"],
+                                ["przecinek", "grady, kąt drugiej linii", "", "", ""])]
+# The class sorted by progress, most first.
+BY_PROGRESS = ["Bartosz Żak", "Anna Kowalska", "Celina O'Neill", "Ewa Lis", "Dawid Nowak"]
+
+
+def class_reports(engine, lms):
+    """Each student's attempts run through the program, then the report in several forms."""
+    sco = Sco(engine)
+    engine.goto(f"{lms.origin}/moodle/player.html")
+    for key, _, _, attempts in CLASS:
+        for number, lines in enumerate(attempts, 1):
+            attempt = f"{key}/{number}"
+            run = {"v": 2, "language": "pl", "lines": lines, "pauses": 1000, "ended": False,
+                   "recorded": 0}
+            lms.plant(attempt, {"cmi.core.lesson_status": "incomplete", "cmi.core.exit": "suspend",
+                                "cmi.suspend_data": json.dumps(run)})
+            launch(engine, lms, attempt)
+            done = "key" if lines[-1] == "42" else "reading"
+            wait_for(lambda: sco.state() == done, f"{attempt} replayed", seconds=60)
+            leave(engine, lms, f"{attempt} replayed")
+    roster = json.dumps([[key, name, email] for key, name, email, _ in CLASS])
+    reports = {}
+    for language, columns in (("pl", "qras"), ("en", "qras"), ("pl", "qs"), ("en", "sq"),
+                              ("pl", "rs"), ("en", "r")):
+        query = urllib.parse.urlencode({"roster": roster, "lang": language, "columns": columns})
+        with urllib.request.urlopen(f"{lms.origin}/moodle/report.php?{query}", timeout=10) as answer:
+            reports[(language, columns)] = answer.read().decode("utf-8")
+    return reports
+
+
+def load(engine, text, name="report.txt", through="drop", raw=None):
+    """The file given to the page as a teacher gives it: dropped on the page, or chosen in the
+    file picker."""
+    engine.script(
+        "const [text, name, through, raw] = arguments;"
+        "const bytes = raw === null ? [text] : [new Uint8Array(raw)];"
+        "const transfer = new DataTransfer();"
+        "transfer.items.add(new File(bytes, name, {type: 'text/plain'}));"
+        "document.getElementById('message').textContent = 'waiting';"
+        "if (through === 'drop') {"
+        "  document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true,"
+        "                                                    cancelable: true}));"
+        "} else {"
+        "  const input = document.getElementById('file');"
+        "  input.files = transfer.files;"
+        "  input.dispatchEvent(new Event('change', {bubbles: true}));"
+        "}", text, name, through, raw)
+    wait_for(lambda: engine.script("return document.getElementById('message').textContent") != "waiting",
+             f"the page reading {name}")
+
+
+def message(engine):
+    return engine.script("return document.getElementById('message').textContent")
+
+
+def table(engine, table_id):
+    return engine.script(
+        "return [...document.querySelectorAll(`#${arguments[0]} tbody tr`)].map((row) =>"
+        " [...row.children].map((cell) => cell.textContent))", table_id)
+
+
+def summary(engine):
+    return engine.script("return [...document.querySelectorAll('#summary dd')].map((d) => d.textContent)")
+
+
+def choose(engine, attempts):
+    engine.script("const radio = document.querySelector(`input[name=attempts][value=${arguments[0]}]`);"
+                  "radio.checked = true; radio.dispatchEvent(new Event('change', {bubbles: true}))",
+                  attempts)
+
+
+def check_class(engine, what, rows="pl"):
+    check(message(engine) == "", f"{what}: a message: {message(engine)!r}")
+    check(summary(engine) == SUMMARY, f"{what}: the class {summary(engine)}")
+    steps = {row[0]: [int(cell) for cell in row[1:]] for row in table(engine, "steps")}
+    check(list(steps) == STEPS, f"{what}: the steps {list(steps)}")
+    check(steps == LATEST_STEPS, f"{what}: the steps' counts, latest attempts:\n  {steps}")
+    students = [row[:2] + row[3:] for row in table(engine, "students")]
+    check(students == STUDENTS[rows], f"{what}: the students' rows:\n  " +
+          "\n  ".join(map(str, students)))
+
+
+def generated_reports(engine, reports, screenshots):
+    load(engine, reports[("pl", "qras")])
+    check_class(engine, "every column, Polish headers")
+    engine.screenshot(f"{screenshots}/class-report-{engine.name}.png")
+    audit(engine, "on the class report")
+    choose(engine, "all")
+    steps = {row[0]: [int(cell) for cell in row[1:]] for row in table(engine, "steps")}
+    check(steps == EVERY_STEP, f"the steps' counts, every attempt:\n  {steps}")
+    rows = table(engine, "students")
+    check([row[:2] for row in rows] == [["Anna Kowalska", "1"], ["Anna Kowalska", "2"],
+                                        ["Bartosz Żak", "1"], ["Celina O'Neill", "1"],
+                                        ["Dawid Nowak", "-"], ["Ewa Lis", "1"]],
+          f"every attempt: the rows {[row[:2] for row in rows]}")
+    choose(engine, "latest")
+    engine.script("document.querySelector('#students button[data-sort=progress]').click()")
+    order = [row[0] for row in table(engine, "students")]
+    check(order == BY_PROGRESS, f"sorted by progress: {order}")
+    engine.script("document.querySelector('#students button[data-sort=name]').click()")
+    saved = engine.download("save", "rtg-weryfikator-studenci.csv").decode("utf-8")
+    check(saved.startswith("\ufeff\"Imię i nazwisko\",\"Adres e-mail\",\"Podejście\""),
+          f"the CSV's header: {saved[:80]!r}")
+    check('"Bartosz Żak","bartosz@example.edu","1","Ukończone","10"' in saved,
+          "the CSV lacks a student's row")
+    check(saved.count("\r\n") == 6, f"the CSV has {saved.count(chr(13) + chr(10))} lines")
+    for key, what, rows in ((("en", "qras"), "every column, English headers", "pl"),
+                            (("pl", "qs"), "question and result, Polish", "no responses"),
+                            (("en", "sq"), "result and question, English", "no responses")):
+        load(engine, reports[key], through="picker")
+        check_class(engine, what, rows)
+    for key in (("pl", "rs"), ("en", "r")):
+        load(engine, reports[key])
+        check("Pytanie i Wynik" in message(engine), f"{key}: no word to tick Question and Result:"
+              f" {message(engine)!r}")
+        check(engine.script("return document.getElementById('results').hidden"),
+              f"{key}: results shown without the questions")
+
+
+def samples(engine, samples_dir):
+    with open(os.path.join(samples_dir, "interactions-report-every-column.txt"), encoding="utf-8") as file:
+        load(engine, file.read())
+    check(summary(engine) == ["3", "4", "2", "1", "0"], f"the sample: the class {summary(engine)}")
+    steps = {row[0]: [int(cell) for cell in row[1:]] for row in table(engine, "steps")}
+    check(steps["d_obl"] == [2, 0, 0, 0, 0, 1, 0] and steps["Lambda_alfa"] == [0, 2, 0, 0, 0, 0, 1]
+          and steps["Z"] == [1, 0, 0, 0, 0, 0, 2], f"the sample's steps: {steps}")
+    with open(os.path.join(samples_dir, "interactions-report-response-only.txt"), encoding="utf-8") as file:
+        load(engine, file.read())
+    check("Pytanie i Wynik" in message(engine), f"the responses-only sample: {message(engine)!r}")
+
+
+def not_reports(engine):
+    engine.click("language-en")
+    for text, raw, name, words in (
+            ("", None, "empty.txt", "empty"),
+            ("   \n\n", None, "blank.txt", "empty"),
+            ("a,b,c\n1,2,3\n", None, "grades.csv", "not a Moodle Interactions report"),
+            (None, [0x50, 0x4B, 3, 4, 20, 0, 6, 0, 8, 0], "report.xlsx", "spreadsheet"),
+            (None, [0xFF, 0xFE, 0, 1, 2, 3], "binary.bin", "not a Moodle Interactions report"),
+            ("Name\tEmail address\tAttempt\tStarted on\tLast accessed on\tScore\tQuiz\t"
+             "Question 0\tResponse 0\tRight answer 0\tResult 0\n"
+             "Ann\ta@x\t1\tx\tx\t0\tCompleted\tq1_color\tblue\t\tcorrect\n", None, "other.txt",
+             "another activity")):
+        load(engine, text or "", name, raw=raw)
+        check(words in message(engine), f"{name}: {message(engine)!r}")
+        check(engine.script("return document.getElementById('results').hidden"),
+              f"{name}: results shown")
+    engine.click("language-pl")
+    check("Ten plik" in message(engine) or "To raport" in message(engine),
+          f"the sentence did not follow the language: {message(engine)!r}")
+
+
+def main(engine_name, page, package, english_package, samples_dir, screenshots):
+    lms = MoodleLike(package, english_package)
+    engine = ENGINES[engine_name]()
+    engine.screenshots = screenshots
+    try:
+        reports = class_reports(engine, lms)
+        engine.open(page)
+        wait_for(lambda: engine.script("return document.readyState") == "complete", "the page")
+        audit(engine, "before a report")
+        generated_reports(engine, reports, screenshots)
+        samples(engine, samples_dir)
+        not_reports(engine)
+        errors = engine.driver_errors()
+        check(not errors, f"{engine.name}: console errors: {errors}")
+        requests = engine.network_requests()
+        check(not requests, f"{engine.name}: network requests: {requests}")
+    finally:
+        engine.quit()
+        lms.close()
+    return finish()
+
+
+if __name__ == "__main__":
+    sys.exit(main(*sys.argv[1:7]))
