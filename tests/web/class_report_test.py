@@ -234,13 +234,15 @@ def main(engine_name, page, package, english_package, samples_dir, screenshots):
         reports = class_reports(engine, lms)
         engine.open(page)
         wait_for(lambda: engine.script("return document.readyState") == "complete", "the page")
+        # What the browser asked for while the class was run in the LMS is not the page's.
+        before = set(engine.network_requests())
         audit(engine, "before a report")
         generated_reports(engine, reports, screenshots)
         samples(engine, samples_dir)
         not_reports(engine)
         errors = engine.driver_errors()
         check(not errors, f"{engine.name}: console errors: {errors}")
-        requests = engine.network_requests()
+        requests = [url for url in engine.network_requests() if url not in before]
         check(not requests, f"{engine.name}: network requests: {requests}")
     finally:
         engine.quit()

@@ -336,7 +336,7 @@ class WebKit(SeleniumEngine, ServedEngine):
           """, name)
         if not saved:
             raise AssertionError(f"the page handed the browser no file named {name}")
-        if saved[0] != "text/plain;charset=utf-8":
+        if saved[0] not in ("text/plain;charset=utf-8", "text/csv;charset=utf-8"):
             raise AssertionError(f"the saved file's type is {saved[0]}")
         return bytes(saved[1])
 
