@@ -401,8 +401,8 @@
     table.replaceChildren(thead, tbody);
   }
 
-  // The same counts drawn: one group of bars per step, one bar per kind, in the page's
-  // colours (which follow dark mode), each with its number, so that it reads in print too.
+  // The same counts drawn: for each step, a bar for each kind that happened, with its number
+  // (so that it reads in print too), in the page's colours, which follow dark mode.
   function renderChart(counts) {
     const svgNs = 'http://www.w3.org/2000/svg';
     const kinds = [['firstTime', words.firstTime, 'var(--right)'],
@@ -411,17 +411,11 @@
       ['unreached', words.unreached, 'var(--unreached)']];
     const valueOf = (count, kind) => (typeof kind === 'number' ? count.causes[kind] : count[kind]);
     const largest = Math.max(1, ...counts.flatMap((count) => kinds.map(([kind]) => valueOf(count, kind))));
-    const barHeight = 7;
-    const groupHeight = kinds.length * barHeight + 10;
-    const left = 90;
-    const width = 640;
-    const legendHeight = 20 * Math.ceil(kinds.length / 3);
-    const height = counts.length * groupHeight + legendHeight + 10;
-    const svg = document.createElementNS(svgNs, 'svg');
-    svg.setAttribute('viewBox', `0 0 ${width} ${height}`);
-    svg.setAttribute('width', String(width));
-    svg.setAttribute('role', 'img');
-    svg.setAttribute('aria-label', words.chartTitle);
+    const width = 480;
+    const left = 108;
+    const bar = 14;
+    const legendRows = Math.ceil(kinds.length / 2);
+    const nodes = [];
     const add = (name, attributes, text) => {
       const node = document.createElementNS(svgNs, name);
       for (const [key, value] of Object.entries(attributes)) {
@@ -430,27 +424,35 @@
       if (text !== undefined) {
         node.textContent = text;
       }
-      svg.append(node);
-      return node;
+      nodes.push(node);
     };
     kinds.forEach(([, label, colour], index) => {
-      const x = (index % 3) * 210;
-      const y = Math.floor(index / 3) * 20;
-      add('rect', { x, y: y + 3, width: 12, height: 12, style: `fill: ${colour}`, stroke: 'currentColor' });
-      add('text', { x: x + 18, y: y + 13 }, label);
+      const x = (index % 2) * 240;
+      const y = Math.floor(index / 2) * 20;
+      add('rect', { x: x + 1, y: y + 3, width: 12, height: 12, style: `fill: ${colour}`,
+                    stroke: 'currentColor' });
+      add('text', { x: x + 20, y: y + 14 }, label);
     });
-    counts.forEach((count, group) => {
-      const top = legendHeight + 10 + group * groupHeight;
-      add('text', { x: 0, y: top + groupHeight / 2 }, count.step);
-      kinds.forEach(([kind, , colour], index) => {
+    let y = legendRows * 20 + 12;
+    for (const count of counts) {
+      const shown = kinds.filter(([kind]) => valueOf(count, kind) > 0);
+      add('text', { x: 0, y: y + bar - 3, style: 'font-weight: 600' }, count.step);
+      for (const [kind, , colour] of shown) {
         const value = valueOf(count, kind);
-        const y = top + index * barHeight;
-        const length = Math.round((value / largest) * (width - left - 40));
-        add('rect', { x: left, y, width: Math.max(length, 0.5), height: barHeight - 1,
-                      style: `fill: ${colour}` });
-        add('text', { x: left + length + 4, y: y + barHeight - 1, style: 'font-size: 8px' }, value);
-      });
-    });
+        const length = Math.max(2, Math.round((value / largest) * (width - left - 30)));
+        add('rect', { x: left, y, width: length, height: bar - 2, style: `fill: ${colour}`,
+                      stroke: 'currentColor', 'stroke-width': 0.5 });
+        add('text', { x: left + length + 4, y: y + bar - 3 }, value);
+        y += bar;
+      }
+      y += 8;
+    }
+    const svg = document.createElementNS(svgNs, 'svg');
+    svg.setAttribute('viewBox', `0 0 ${width} ${y}`);
+    svg.setAttribute('width', String(width));
+    svg.setAttribute('role', 'img');
+    svg.setAttribute('aria-label', words.chartTitle);
+    svg.append(...nodes);
     element('chart').replaceChildren(svg);
   }
 
@@ -499,7 +501,7 @@
         ...steps.map((step) => cell('td', record.byStep.get(step).accepted ?? '')),
         cell('td', refusals, 'number'),
         cell('td', found.map((cause) => words.cause[cause]).join(', ')),
-        cell('td', refusedAnswers(record))]);
+        cell('td', refusedAnswers(record), 'refused')]);
     });
     const thead = document.createElement('thead');
     thead.append(head);
