@@ -174,6 +174,12 @@ def generated_reports(engine, reports, screenshots):
     order = [row[0] for row in table(engine, "students")]
     check(order == BY_PROGRESS, f"sorted by progress: {order}")
     engine.script("document.querySelector('#students button[data-sort=name]').click()")
+    engine.emulate(medium="print")
+    printed = engine.script("return ['drop', 'tools', 'results'].map((id) =>"
+                            " getComputedStyle(document.getElementById(id)).display)")
+    check(printed[:2] == ["none", "none"] and printed[2] != "none",
+          f"printed with the file's controls, or without the results: {printed}")
+    engine.emulate()
     saved = engine.download("save", "rtg-weryfikator-studenci.csv").decode("utf-8")
     check(saved.startswith("\ufeff\"Imię i nazwisko\",\"Adres e-mail\",\"Podejście\""),
           f"the CSV's header: {saved[:80]!r}")
