@@ -83,21 +83,26 @@ void wait_until_foreground(int fd) {
   }
 }
 
-// SIGTTOU held back for as long as the object lives: a program that was moved to the background
-// must still be able to give the terminal back, not stop for trying.
-class background_output_allowed {
+// SIGTTOU and SIGTTIN held back for as long as the object lives: a program that was moved to
+// the background must still be able to give the terminal back, not stop for trying. That
+// happens at Ctrl+Z under a wrapper that does not exec the program (sh -c '...; echo'): the
+// wrapper stops at once, and its shell takes the terminal while the program is still giving it
+// back. A read then fails (EIO) instead of stopping the program with the terminal still in its
+// mode, and a change of settings goes through.
+class background_access_allowed {
  public:
-  background_output_allowed() {
-    sigset_t stop_for_output;
-    sigemptyset(&stop_for_output);
-    sigaddset(&stop_for_output, SIGTTOU);
-    sigprocmask(SIG_BLOCK, &stop_for_output, &previous_);
+  background_access_allowed() {
+    sigset_t stop_for_access;
+    sigemptyset(&stop_for_access);
+    sigaddset(&stop_for_access, SIGTTOU);
+    sigaddset(&stop_for_access, SIGTTIN);
+    sigprocmask(SIG_BLOCK, &stop_for_access, &previous_);
   }
-  ~background_output_allowed() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-  background_output_allowed(const background_output_allowed&) = delete;
-  background_output_allowed& operator=(const background_output_allowed&) = delete;
-  background_output_allowed(background_output_allowed&&) = delete;
-  background_output_allowed& operator=(background_output_allowed&&) = delete;
+  ~background_access_allowed() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  background_access_allowed(const background_access_allowed&) = delete;
+  background_access_allowed& operator=(const background_access_allowed&) = delete;
+  background_access_allowed(background_access_allowed&&) = delete;
+  background_access_allowed& operator=(background_access_allowed&&) = delete;
 
  private:
   sigset_t previous_{};
@@ -290,6 +295,12 @@ void held_terminal::keep_typed() {
   std::array<char, 256> chunk{};
   for (;;) {
     const ssize_t got = ::read(reader_, chunk.data(), chunk.size());
+    if (got < 0 && errno == EIO) {
+      // The shell has the terminal already (see background_access_allowed): what the program
+      // cannot take in any more is dropped, so that the shell never runs it as a command.
+      ::tcflush(fd_, TCIFLUSH);
+      return;
+    }
     if (got <= 0 && !(got < 0 && errno == EINTR)) {
       return;
     }
@@ -307,7 +318,7 @@ bool held_terminal::resume_after(bool stop_taken) {
 }
 
 void held_terminal::give_back(bool drop_typed) {
-  const background_output_allowed allowed;
+  const background_access_allowed allowed;
   // Not TCSAFLUSH: it would first wait for the output to drain, which never happens while the
   // output is stopped with Ctrl+S.
   set_terminal(fd_, saved_, TCSANOW);
@@ -334,8 +345,11 @@ monotonic::duration held_terminal::take_reported_signals() {
       continue;
     }
     if (*signal == SIGTSTP) {
-      keep_typed();      // what was typed is the program's, not the shell's
-      give_back(false);  // the program carries on: what was typed stays for it
+      {
+        const background_access_allowed allowed;
+        keep_typed();      // what was typed is the program's, not the shell's
+        give_back(false);  // the program carries on: what was typed stays for it
+      }
       const auto before = monotonic::now();
       reports_->act_as_before(SIGTSTP);
       stopped += monotonic::now() - before;
