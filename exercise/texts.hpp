@@ -170,13 +170,13 @@ inline constexpr dialogue polish{
     .usage = encoded<
         "Użycie: rtg-weryfikator [--lang=pl | --lang=en] [--help] [--version]\n"
         "\n"
-        "Weryfikator obliczeń do ćwiczenia nr 2 - Rentgenografia. Bez argumentów\n"
-        "prowadzi ćwiczenie po polsku.\n"
+        "Program weryfikujący poprawność obliczeń do ćwiczenia nr 2 - Rentgenografia.\n"
+        "Bez argumentów prowadzi ćwiczenie po polsku.\n"
         "\n"
-        "  --lang=pl   wersja polska (domyślna)\n"
-        "  --lang=en   wersja angielska (English edition)\n"
-        "  --help      ten opis\n"
-        "  --version   nazwa i wersja programu\n"
+        "  --lang=pl, --lang pl   wersja polska (domyślna; także --lang=polski)\n"
+        "  --lang=en, --lang en   wersja angielska (English edition; also --lang=english)\n"
+        "  -h, --help             pokaż ten opis i zakończ (w Windows także /?)\n"
+        "  --version              pokaż nazwę i wersję programu i zakończ\n"
         "\n"
         "Status wyjścia: 0 - ćwiczenie ukończone, 1 - dane wejściowe skończyły się\n"
         "przed końcem ćwiczenia, 2 - błędne argumenty.\n">,
@@ -186,28 +186,28 @@ inline constexpr dialogue polish{
 };
 
 inline constexpr dialogue english{
-    .title = encoded<"Verifier of the calculations for exercise no. 2 - X-ray diffraction\n">,
+    .title = encoded<"Calculation verifier for exercise no. 2 - X-ray diffraction\n">,
     .version = encoded<"Version 2.0\n">,
-    .credit = encoded<"Prepared by: Solid State Physics Laboratory, Physics Laboratory\n\n\n">,
-    .welcome = encoded<"Welcome to the program\n\n">,
+    .credit = encoded<"Prepared by: Solid State Physics Laboratory\n\n\n">,
+    .welcome = encoded<"Welcome!\n\n">,
     .what_is_verified = encoded<"Here we will verify that you have identified the anode material correctly\n\n">,
     .in_particular = encoded<"and in particular\n\n">,
     .energies_verified = encoded<"that you have calculated the photon energies of the K-alpha and K-beta lines of the " "characteristic radiation correctly\n\n\n">,
     .lets_begin = encoded<"So let us begin!\n\n">,
-    .attention = encoded<"ATTENTION!\n\n">,
+    .attention = encoded<"IMPORTANT:\n\n">,
     .decimal_point_rule = encoded<"USE A DECIMAL POINT, NOT A COMMA\n\tfor example, type 7.3 instead of 7,3.\n\n">,
     .precision_rule = encoded<"Please give the wavelengths and the energies in femtojoules to 4 decimal places\n\n">,
     .spacing_question = encoded<"What interplanar spacing were you given for the calculations (in picometres)?\n\n">,
     .spacing_prompt = encoded<"d_obl [pm] = ">,
     .spacing_retry_prompt = encoded<"d_obl = ">,
-    .spacing_out_of_range = encoded<"A crystal is unlikely to have that spacing\n">,
+    .spacing_out_of_range = encoded<"That value is unlikely for this exercise. Check the number and its unit (picometres).\n">,
     .spacing_enter_again = encoded<"Please enter it again\n\n">,
-    .not_a_number = encoded<"To the program this is not a number but a string of characters\n">,
+    .not_a_number = encoded<"That is not a number.\n">,
     .use_decimal_point = encoded<"Use a decimal point instead of a comma (e.g. 7.3, not 7,3)\n\n">,
     .k_alpha =
         {
             .intro = encoded<"Now on to the photon energy of the K-alpha line.\n\n">,
-            .angle_question = encoded<"What is the Bragg angle of the K-alpha line?\n\n">,
+            .angle_question = encoded<"What is the Bragg angle of the K-alpha line (in degrees)?\n\n">,
             .angle_prompt = encoded<"Theta_alfa = ">,
             .other_line = encoded<"This is probably the Bragg angle of the K-beta line.\n">,
             .other_line_why = encoded<"The K-alpha line is observed at a larger angle than K-beta (lower energy, hence longer " "wavelength)\n">,
@@ -224,7 +224,7 @@ inline constexpr dialogue english{
     .k_beta =
         {
             .intro = encoded<"Now on to the photon energy of the K-beta line.\n\n">,
-            .angle_question = encoded<"What is the Bragg angle of the K-beta line?\n\n">,
+            .angle_question = encoded<"What is the Bragg angle of the K-beta line (in degrees)?\n\n">,
             .angle_prompt = encoded<"Theta_beta = ">,
             .other_line = encoded<"This is probably the Bragg angle of the K-alpha line.\n">,
             .other_line_why = encoded<"The K-beta line is observed at a smaller angle than K-alpha (higher energy, hence shorter " "wavelength)\n">,
@@ -239,12 +239,12 @@ inline constexpr dialogue english{
             .closing = encoded<"Very good - the calculations are correct.\n\n">,
         },
     .wavelength_accepted = encoded<"Correct.\n\n">,
-    .radian_mode = encoded<"Your calculator takes the arguments of trigonometric functions in radians.\n">,
+    .radian_mode = encoded<"Your calculator is set to radians.\n">,
     .radian_mode_fix = encoded<"Switch your calculator from radians to degrees (RAD->DEG)\n\n">,
-    .grad_mode = encoded<"Your calculator takes the arguments of trigonometric functions in grads.\n">,
+    .grad_mode = encoded<"Your calculator is set to grads.\n">,
     .grad_mode_fix = encoded<"Switch your calculator from grads to degrees (GRAD->DEG)\n\n">,
     .result_refused = encoded<"The result is wrong or not precise enough.\n\nCheck your calculations or give the result " "to 4 decimal places\n\n">,
-    .ev_result_refused = encoded<"The result is wrong or not precise enough.\n\nCheck your calculations or give the result " "to within 1 electronvolt\n\n">,
+    .ev_result_refused = encoded<"The result is wrong or not precise enough.\n\nCheck your calculations or give the result " "to the nearest electronvolt\n\n">,
     .anode_question = encoded<"So which element is the anode made of? Give its atomic number:\n\n">,
     .atomic_number_prompt = encoded<"Z = ">,
     .anode_hint = encoded<"Compare the neighbouring elements - their melting points and thermal conductivities - " "and enter it again.\n\n">,
@@ -252,21 +252,21 @@ inline constexpr dialogue english{
     .press_any_key = encoded<"Press any key to close the program. ">,
     .input_ended = encoded<"The input ended before the exercise was finished.\n">,
     .usage = encoded<
-        "Usage: rtg-weryfikator [--lang=pl | --lang=en] [--help] [--version]\n"
+        "Usage: rtg-weryfikator [--lang=en | --lang=pl] [--help] [--version]\n"
         "\n"
-        "Verifier of the calculations for laboratory exercise no. 2 - X-ray diffraction.\n"
+        "Calculation verifier for exercise no. 2 - X-ray diffraction.\n"
         "Without arguments, it runs the exercise in Polish.\n"
         "\n"
-        "  --lang=pl   Polish edition (the default)\n"
-        "  --lang=en   English edition\n"
-        "  --help      this description\n"
-        "  --version   the program's name and version\n"
+        "  --lang=en, --lang en   English edition (also --lang=english)\n"
+        "  --lang=pl, --lang pl   Polish edition, the default (also --lang=polski)\n"
+        "  -h, --help             show this help and exit (on Windows also /?)\n"
+        "  --version              show the name and version and exit\n"
         "\n"
         "Exit status: 0 - exercise completed, 1 - the input ended before the exercise\n"
-        "did, 2 - invalid arguments.\n">,
+        "was finished, 2 - invalid arguments.\n">,
     .unknown_argument = encoded<"unknown argument">,
     .unknown_language = encoded<"unknown language (choose --lang=pl or --lang=en)">,
-    .language_twice = encoded<"the language is chosen more than once">,
+    .language_twice = encoded<"the language was chosen more than once">,
 };
 // clang-format on
 

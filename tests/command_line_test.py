@@ -40,8 +40,8 @@ REFUSED = [
     (["--bogus"], "pl", b"rtg-weryfikator: nieznany argument: --bogus\n"),
     (["--lang=xx"], "pl", "rtg-weryfikator: nieznany język".encode("cp1250")),
     (["--lang=en", "--lang=pl"], "en",
-     b"rtg-weryfikator: the language is chosen more than once: --lang=pl\n"),
-    (["--lang=en", "--lang=en"], "en", b"rtg-weryfikator: the language is chosen more than once"),
+     b"rtg-weryfikator: the language was chosen more than once: --lang=pl\n"),
+    (["--lang=en", "--lang=en"], "en", b"rtg-weryfikator: the language was chosen more than once"),
     (["--lang=en", "--help", "extra"], "en", b"rtg-weryfikator: unknown argument: extra\n"),
     # Not UTF-8: whatever the platform makes of the bytes, they come back as harmless text.
     ([b"--j\xe9zyk\x1b[2J".decode("utf-8", "surrogateescape")], "pl",

@@ -56,8 +56,8 @@
       leftOut: (count) => `[pominięte odrzucone odpowiedzi: ${count}]`,
     },
     en: {
-      title: 'Calculation verifier – exercise 2: X-ray diffraction',
-      heading: 'Calculation verifier for exercise no. 2 – X-ray diffraction',
+      title: 'Calculation verifier for exercise no. 2 - X-ray diffraction',
+      heading: 'Calculation verifier for exercise no. 2 - X-ray diffraction',
       instructions: 'Type a result and press Enter. Use a decimal point: 7.3, not 7,3.',
       transcript: 'The program\'s dialogue',
       answer: 'Answer:',
@@ -69,23 +69,23 @@
       fileName: 'rtg-weryfikator-transcript.txt',
       pausing: 'One moment…',
       key: 'Press any key or tap the page.',
-      unreadable: 'The kept run could not be read, so the program starts anew.',
-      full: 'The run is too long to be kept whole in this tab: ' +
-        'after a reload it goes back to before the latest answers.',
+      unreadable: 'Your saved progress could not be read, so the program has started again.',
+      full: 'This session is too long to save in full in this tab: ' +
+        'if the page is reloaded, your latest answers will be lost.',
       noStorage: 'This tab cannot keep anything: if the page is reloaded, the program will ' +
         'start again.',
       switched: 'A new run has started in English; the unfinished one was abandoned.',
       switchQuestion: 'Start again in English? Your answers so far will be lost.',
       switchYes: 'Start again in English',
       switchNo: 'Back to the run',
-      lmsTrouble: 'The course platform did not take the data: your progress may not be saved.',
+      lmsTrouble: 'The course platform did not accept the data: your progress may not be saved.',
       notRecorded: 'This run is not recorded by the course platform; the run recorded ' +
         'before stays as it was.',
       review: 'The run as the course platform keeps it (read only).',
       nothingKept: 'The course platform kept no run for this attempt.',
       lost: 'The course platform could not keep your whole run: the program has gone back ' +
         'to an earlier question.',
-      leftOut: (count) => `[refused answers left out: ${count}]`,
+      leftOut: (count) => `[${count} wrong answers not shown]`,
     },
   };
   const languageKey = 'rtg-weryfikator-language';

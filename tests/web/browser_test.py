@@ -422,7 +422,7 @@ def english_edition(engine, output_en, answers, screenshots):
     # Nothing answered yet: the switch asks nothing and says nothing.
     engine.click("language-en")
     wait_for(lambda: engine.state() == "pausing", "the English run's first pause, again")
-    check(page_language(engine)[0] == "en" and engine.transcript().startswith("Verifier"),
+    check(page_language(engine)[0] == "en" and engine.transcript().startswith("Calculation verifier"),
           "the English button did not start a run in English")
     check(engine.text_of("notice") == "" and
           engine.script("return document.getElementById('switch-question').hidden"),

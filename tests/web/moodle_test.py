@@ -305,7 +305,7 @@ def english_package(engine, lms):
     sco = Sco(engine)
     launch(engine, lms, 2, package="sco-en")
     wait_for(lambda: sco.state() in ("pausing", "reading"), "the English package's run")
-    check(sco.transcript().startswith("Verifier") and
+    check(sco.transcript().startswith("Calculation verifier") and
           engine.script(Sco.FRAME + "return d.documentElement.lang") == "en",
           f"the English package does not open in English: {sco.transcript()[:80]!r}")
     check(sco.notice() == "", f"the English package says something: {sco.notice()!r}")
@@ -321,7 +321,7 @@ def blank_lines_and_a_switch(engine, lms, answers):
     sco.wait_at_prompt(0, "the first prompt")
     engine.script(Sco.FRAME + "d.getElementById('language-en').click()")
     check(engine.script(Sco.FRAME + "return d.getElementById('switch-question').hidden") and
-          sco.transcript().startswith("Verifier"),
+          sco.transcript().startswith("Calculation verifier"),
           "with nothing answered the switch asked, or did not switch")
     engine.script(Sco.FRAME + "d.getElementById('language-pl').click()")
     sco.wait_at_prompt(0, "the first prompt, in Polish again")
