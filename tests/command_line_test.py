@@ -1,6 +1,8 @@
 """The program's arguments, as a build of it answers them (the native program, the .exe under
-Wine, the node form): --help and --version on standard output with status 0; anything else one
-line and then the usage on standard error, with status 2. None of them reads standard input.
+Wine, the node form): --help (also -h and /?, in the language asked for however it is
+spelt) and --version on standard output with status 0; anything else one line (in both languages
+where none was chosen and the argument names neither) and then the usage on standard error, with
+status 2. None of them reads standard input.
 
 Usage: python3 command_line_test.py [--crlf] VERSION -- COMMAND..."""
 
@@ -37,7 +39,12 @@ def run(command, arguments, crlf):
 
 # Arguments, the language of the answer, and what is wrong (None: a usage on standard output).
 REFUSED = [
-    (["--bogus"], "pl", b"rtg-weryfikator: nieznany argument: --bogus\n"),
+    # No language chosen: the line in Polish, then in English.
+    (["--bogus"], "pl", b"rtg-weryfikator: nieznany argument: --bogus\n"
+                        b"rtg-weryfikator: unknown argument: --bogus\n"),
+    # An argument that names English: in English.
+    (["--lang=eng"], "en", b"rtg-weryfikator: unknown language (choose --lang=pl or --lang=en): "
+                           b"--lang=eng\n"),
     (["--lang=xx"], "pl", "rtg-weryfikator: nieznany język".encode("cp1250")),
     (["--lang=en", "--lang=pl"], "en",
      b"rtg-weryfikator: the language was chosen more than once: --lang=pl\n"),
@@ -57,7 +64,9 @@ def main(argv):
     command = argv[separator + 1:]
 
     usage = {}
-    for language, arguments in (("pl", ["--help"]), ("en", ["--lang=en", "--help"])):
+    for language, arguments in (("pl", ["--help"]), ("en", ["--lang=en", "--help"]),
+                                ("pl", ["-h"]), ("en", ["--lang", "EN", "/?"]),
+                                ("en", ["--lang=English", "-h"])):
         status, out, err, left = run(command, arguments, crlf)
         check(status == 0, f"{arguments}: status {status}")
         check(out.startswith(USAGE_START[language]), f"{arguments}: {out[:80]!r}")
@@ -74,16 +83,16 @@ def main(argv):
 
     for arguments, language, complaint in REFUSED:
         status, out, err, left = run(command, arguments, crlf)
-        line, _, rest = err.partition(b"\n")
+        lines, _, rest = err.partition(b"\n\n")
         check(status == 2, f"{arguments}: status {status}")
         check(out == b"", f"{arguments}: standard output {out!r}")
-        check((line + b"\n").startswith(complaint), f"{arguments}: {line!r}")
-        check(all(32 <= byte < 127 for byte in line.split(b": ")[-1]),
-              f"{arguments}: the argument is shown as printable ASCII: {line!r}")
-        check(rest == b"\n" + usage.get(language, b"?"), f"{arguments}: not the usage after: {rest!r}")
+        check((lines + b"\n").startswith(complaint), f"{arguments}: {lines!r}")
+        check(all(32 <= byte < 127 for line in lines.split(b"\n") for byte in line.split(b": ")[-1]),
+              f"{arguments}: the argument is shown as printable ASCII: {lines!r}")
+        check(rest == usage.get(language, b"?"), f"{arguments}: not the usage after: {rest!r}")
         check(left == ANSWERS, f"{arguments}: standard input was read ({left!r} left)")
 
-    return finish(f" ({2 + 1 + len(REFUSED)} command lines)")
+    return finish(f" ({5 + 1 + len(REFUSED)} command lines)")
 
 
 if __name__ == "__main__":

@@ -220,8 +220,15 @@ TEST_P(command_lines, ask_for_what_they_say_in_the_language_chosen) {
   EXPECT_EQ(read.texts, c.language);
   EXPECT_TRUE(read.complaint.starts_with(c.complaint)) << read.complaint;
   EXPECT_EQ(read.complaint.empty(), c.complaint.empty()) << read.complaint;
+  // One line in the language of the answer, or that line in Polish and then in English.
   if (!read.complaint.empty()) {
-    EXPECT_EQ(read.complaint.find('\n'), read.complaint.size() - 1) << "one line";
+    const auto lines = std::count(read.complaint.begin(), read.complaint.end(), '\n');
+    EXPECT_TRUE(read.complaint.ends_with('\n') && (lines == 1 || lines == 2)) << read.complaint;
+    if (lines == 2) {
+      const std::size_t second = read.complaint.find('\n') + 1;
+      EXPECT_TRUE(read.complaint.substr(second).starts_with("rtg-weryfikator: ")) << read.complaint;
+      EXPECT_EQ(read.texts, &texts::polish);
+    }
   }
 }
 
@@ -235,15 +242,40 @@ INSTANTIATE_TEST_SUITE_P(
         command_case{{"--help", "--lang=en"}, command::help, &texts::english, ""},
         command_case{{"--lang=en", "--version"}, command::version, &texts::english, ""},
         command_case{{"--version", "--help"}, command::help, &texts::polish, ""},
+        // As people type them: the GNU form, the value in any case, the language's name, -h
+        // and the Windows habit.
+        command_case{{"--lang", "en"}, command::run, &texts::english, ""},
+        command_case{{"--lang=EN"}, command::run, &texts::english, ""},
+        command_case{{"--lang=English"}, command::run, &texts::english, ""},
+        command_case{{"--lang", "Polski"}, command::run, &texts::polish, ""},
+        command_case{{"-h"}, command::help, &texts::polish, ""},
+        command_case{{"/?", "--lang", "en"}, command::help, &texts::english, ""},
+        // Where no language was chosen: in both languages, or in English when the argument
+        // names it.
+        command_case{{"--lang=xx"},
+                     command::refuse,
+                     &texts::polish,
+                     "rtg-weryfikator: " + std::string(texts::polish.unknown_language) +
+                         ": --lang=xx\nrtg-weryfikator: unknown language (choose --lang=pl or "
+                         "--lang=en): --lang=xx\n"},
+        command_case{{"--lang", "eng"},
+                     command::refuse,
+                     &texts::english,
+                     "rtg-weryfikator: unknown language (choose --lang=pl or --lang=en): --lang "
+                     "eng\n"},
+        command_case{{"--english"},
+                     command::refuse,
+                     &texts::english,
+                     "rtg-weryfikator: unknown argument: --english\n"},
         command_case{
-            {"--lang=xx"},
+            {"--lang=pl", "--bogus"},
             command::refuse,
             &texts::polish,
-            "rtg-weryfikator: " + std::string(texts::polish.unknown_language) + ": --lang=xx\n"},
+            "rtg-weryfikator: " + std::string(texts::polish.unknown_argument) + ": --bogus\n"},
         command_case{{"--lang=en", "--lang=EN"},
                      command::refuse,
                      &texts::english,
-                     "rtg-weryfikator: unknown language"},
+                     "rtg-weryfikator: the language was chosen more than once: --lang=EN\n"},
         command_case{{"--lang=en", "--lang=pl"},
                      command::refuse,
                      &texts::english,
@@ -260,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"--lang"},
             command::refuse,
             &texts::polish,
-            "rtg-weryfikator: " + std::string(texts::polish.unknown_argument) + ": --lang\n"},
+            "rtg-weryfikator: " + std::string(texts::polish.unknown_language) + ": --lang\n"},
         command_case{{"-"}, command::refuse, &texts::polish, "rtg-weryfikator: "},
         command_case{{""}, command::refuse, &texts::polish, "rtg-weryfikator: "}));
 
