@@ -29,11 +29,9 @@ constexpr std::array languages{
 // while a look-alike from another script stays what it is.
 std::string lower_case(std::string_view text) {
   std::string lowered(text);
-  for (char& byte : lowered) {
-    if (byte >= 'A' && byte <= 'Z') {
-      byte = static_cast<char>(byte - 'A' + 'a');
-    }
-  }
+  std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](char byte) {
+    return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
+  });
   return lowered;
 }
 
