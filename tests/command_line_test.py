@@ -61,6 +61,11 @@ def main(argv):
     options = argv[1:separator]
     crlf = "--crlf" in options
     version = [option for option in options if option != "--crlf"][0]
+    # Where the arguments reach the program as the bytes typed (not through a code page), a byte
+    # that is not UTF-8 is shown as its value, as the native program shows it.
+    refused = REFUSED + ([] if crlf else [
+        ([b"--x\xff".decode("utf-8", "surrogateescape")], "pl",
+         b"rtg-weryfikator: nieznany argument: --x\\xFF\nrtg-weryfikator: unknown argument: --x\\xFF\n")])
     command = argv[separator + 1:]
 
     usage = {}
@@ -81,7 +86,7 @@ def main(argv):
           f"--version: {status} {out!r} {err!r}")
     check(left == ANSWERS, f"--version: standard input was read ({left!r} left)")
 
-    for arguments, language, complaint in REFUSED:
+    for arguments, language, complaint in refused:
         status, out, err, left = run(command, arguments, crlf)
         lines, _, rest = err.partition(b"\n\n")
         check(status == 2, f"{arguments}: status {status}")
@@ -92,7 +97,7 @@ def main(argv):
         check(rest == usage.get(language, b"?"), f"{arguments}: not the usage after: {rest!r}")
         check(left == ANSWERS, f"{arguments}: standard input was read ({left!r} left)")
 
-    return finish(f" ({5 + 1 + len(REFUSED)} command lines)")
+    return finish(f" ({5 + 1 + len(refused)} command lines)")
 
 
 if __name__ == "__main__":

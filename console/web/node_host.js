@@ -161,9 +161,28 @@ Module['rtgHost'] = (function () {
     }
   }
 
+  // The program's arguments, after node's own and the script's name, as the bytes they were
+  // typed in: node decodes them as UTF-8 and replaces what is not, which would hide from the
+  // program what it was given. Where the system does not show them (no /proc), node's strings.
+  function argumentBytes() {
+    const given = process.argv.slice(2);
+    try {
+      const all = [];
+      const line = fs.readFileSync('/proc/self/cmdline');
+      for (let start = 0; start < line.length;) {
+        const end = line.indexOf(0, start);
+        all.push(line.subarray(start, end < 0 ? line.length : end));
+        start = end < 0 ? line.length : end + 1;
+      }
+      const ours = all.slice(2 + process.execArgv.length);
+      return ours.length === given.length ? ours.map((bytes) => new Uint8Array(bytes)) : given;
+    } catch (error) {
+      return given;
+    }
+  }
+
   return {
-    // The program's arguments, after node's own and the script's name.
-    arguments: () => process.argv.slice(2),
+    arguments: argumentBytes,
     outputIsTerminal: () => terminal[1],
     // A terminal is given UTF-8; pipes and files get the Windows-1250 bytes unchanged.
     write(stream, bytes) {

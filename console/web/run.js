@@ -4,12 +4,22 @@
 // page's script is minified with its own property names renamed.
 Module['noInitialRun'] = true;
 // main's arguments: the program's name, then the host's, as C strings on the heap for the run.
+// An argument is a string (put in as UTF-8) or the bytes it was typed in.
 function rtgArgumentVector(args) {
   const all = ['rtg-weryfikator'].concat(args);
   const pointerSize = 4;
   const vector = Module['_malloc'](pointerSize * (all.length + 1));
+  const asCString = (argument) => {
+    if (typeof argument === 'string') {
+      return Module['allocateUTF8'](argument);
+    }
+    const place = Module['_malloc'](argument.length + 1);
+    argument.forEach((byte, at) => Module['setValue'](place + at, byte, 'i8'));
+    Module['setValue'](place + argument.length, 0, 'i8');
+    return place;
+  };
   all.forEach((argument, i) => {
-    Module['setValue'](vector + pointerSize * i, Module['allocateUTF8'](argument), 'i32');
+    Module['setValue'](vector + pointerSize * i, asCString(argument), 'i32');
   });
   Module['setValue'](vector + pointerSize * all.length, 0, 'i32');
   return { count: all.length, vector };
