@@ -20,11 +20,14 @@ const rtgLms = (function () {
   // more than 500 values, which leaves the player's own variables and a server set lower than
   // the default their room.
   const valuesPerCommit = 500;
+  // In a long burst of typed-ahead answers, a commit every so many values.
+  const valuesBetweenCommits = 100;
   // Fields of one interaction: id, type, student_response, result, latency.
   const fieldsPerInteraction = 5;
-  // Interactions per attempt: their fields, sent again at a resume, take 400 of the 500 values,
-  // so that the first commit, which also carries the status and the exit, stays within them.
-  const interactionBudget = 80;
+  // Interactions per attempt (80): their fields, sent again by a resume's first commit, and a
+  // burst's worth of values stay within a commit's values. That first commit is made at once,
+  // so it carries little else.
+  const interactionBudget = (valuesPerCommit - valuesBetweenCommits) / fieldsPerInteraction;
   // Below the budget, room is kept for every step the run has still to pass: its accepted
   // answer and, where refusals were left out, the line that counts them. The run's steps:
   // d_obl, four for each line, Z.
@@ -33,8 +36,6 @@ const rtgLms = (function () {
   // Refusals recorded at one step: the first few, and every one whose cause was recognised.
   // Past them, the step's refusals are counted in one interaction at its acceptance.
   const plainRefusalsPerStep = 3;
-  // In a long burst of typed-ahead answers, a commit every so many values.
-  const valuesBetweenCommits = 100;
   // How far up the windows the API is looked for, as SCORM 1.2's own finder does.
   const parentHops = 7;
   // What kept runs look like: 2 counts the judged answers already recorded; 1 did not.
