@@ -52,7 +52,7 @@ stated_size() {
   expected=$(( ($(stat -c %s "$exe") + $(stat -c %s "$note") + 1023) / 1024 ))
   [ "$size" = "$expected" ]
 }
-english_shortcut='X-ray diffraction verifier (English).lnk'
+english_shortcut='rtg-weryfikator (English).lnk'
 has_shortcut() {
   [ -n "$(find "$WINEPREFIX/drive_c" -name 'rtg-weryfikator.lnk' -o -name "$english_shortcut")" ]
 }
