@@ -109,7 +109,10 @@ def one_try(program, attempt, then_fg):
         session.read_until(rb"[A-Za-z]{4,}", "the program's first words")
         session.send(b"\x1a")
         wait_until_stopped(session.pid, program, f"(try {attempt})")
-        session.read_until(re.escape(PROMPT) + rb"$", f"dash's prompt after Ctrl+Z (try {attempt})")
+        # dash reports the job stopped and prompts; words the program was writing when Ctrl+Z
+        # came may still follow its prompt.
+        session.read_until(rb"Stopped[^\n]*\n" + re.escape(PROMPT),
+                           f"dash's prompt after Ctrl+Z (try {attempt})")
         session.mark()
         session.send(b"stty -a; echo DONE\n")
         screen = session.read_until(rb"\nDONE\r?\n", f"stty's answer (try {attempt})")
