@@ -183,12 +183,4 @@ command_line read_command_line(std::span<const std::string_view> arguments) {
   return {.what = what, .texts = chosen != nullptr ? chosen : &texts::polish, .complaint = {}};
 }
 
-std::vector<std::string_view> arguments_of(int count, char** values) {
-  std::vector<std::string_view> arguments;
-  for (int i = 1; i < count; ++i) {
-    arguments.emplace_back(values[i]);  // NOLINT(cppcoreguidelines-pro-bounds-pointer-arithmetic)
-  }
-  return arguments;
-}
-
 }  // namespace rtg

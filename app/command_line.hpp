@@ -24,6 +24,4 @@ struct command_line {
 // The arguments after the program's name. With none, the exercise in Polish.
 command_line read_command_line(std::span<const std::string_view> arguments);
 
-std::vector<std::string_view> arguments_of(int count, char** values);
-
 }  // namespace rtg

@@ -10,6 +10,26 @@ void start_up() {
   platform::set_up_streams();
 }
 
+std::vector<std::string> program_arguments(int count, char** values) {
+  return platform::arguments(count, values);
+}
+
+bool say(std::string_view text) {
+  return platform::write_message(platform::stream::output, text);
+}
+
+bool say_on_error(std::string_view text) {
+  return platform::write_message(platform::stream::error, text);
+}
+
+void hold_window_until_key(std::string_view press_any_key) {
+  if (platform::window_closes_at_end()) {
+    (void)say(press_any_key);
+    platform::session keyboard;
+    keyboard.wait_for_key();
+  }
+}
+
 system_console::system_console()
     : output_is_terminal_(platform_.output_is_terminal()),
       // Whatever was written stands on screen before the program waits for input. Readings

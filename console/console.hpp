@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "entries.hpp"
 #include "input_buffer.hpp"
@@ -38,6 +39,18 @@ class console {
 // First thing at start: the character-type locale. Its outcome does not matter, since the
 // texts are the same bytes and reading follows its own rules in any locale.
 void start_up();
+
+// The arguments after the program's name, as text where the system keeps them as text (UTF-8).
+std::vector<std::string> program_arguments(int count, char** values);
+
+// Outside a run: the program's usage, its version or a refused argument, in the encoding the
+// reader expects. False when it could not be written whole.
+bool say(std::string_view text);
+bool say_on_error(std::string_view text);
+
+// Where the program's window would close as it ends (a console of its own on Windows), says the
+// text and waits for a key, so that what was said can be read; elsewhere does nothing.
+void hold_window_until_key(std::string_view press_any_key);
 
 // The console of the running program: standard input, standard output and the keyboard.
 class system_console final : public console {

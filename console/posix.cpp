@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "cp1250.hpp"
 #include "line_editor.hpp"
@@ -28,32 +29,32 @@ void wait_ready(int fd, short events) {
   (void)::poll(&request, 1, -1);
 }
 
-// Writes everything, unless the file is gone; says whether the reader of a pipe is gone. Signals
-// are taken after every write, even one cut short: a signal must end the program while the
-// terminal's output is stopped (Ctrl+S), and a write blocked there is cut short by it.
+enum class written { whole, reader_gone, failed };
+
+// Writes everything, unless the file cannot take it; says whether the reader of a pipe is gone.
+// Signals are taken after every write, even one cut short: a signal must end the program while
+// the terminal's output is stopped (Ctrl+S), and a write blocked there is cut short by it.
 template <typename TakeSignals>
-bool write_all(int fd, std::string_view bytes, TakeSignals take_signals) {
+written write_all(int fd, std::string_view bytes, TakeSignals take_signals) {
   while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    const ssize_t count = ::write(fd, bytes.data(), bytes.size());
     const int error = errno;
-    if (written > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-    } else if (written < 0 && would_block(error)) {
+    if (count > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(count));
+    } else if (count < 0 && would_block(error)) {
       wait_ready(fd, POLLOUT);
-    } else if (written == 0 || error != EINTR) {
+    } else if (count == 0 || error != EINTR) {
       take_signals();
-      return written < 0 && error == EPIPE;  // else nobody to tell: no channel is left
+      return count < 0 && error == EPIPE ? written::reader_gone : written::failed;
     }
     take_signals();
   }
-  return false;
+  return written::whole;
 }
 
-// Nobody reads the texts any more (the reader of the pipe is gone, and SIGPIPE was ignored or
-// taken): the program ends as SIGPIPE ends it, the terminal given back first, rather than run on
-// for nobody. A shell reports it as status 141.
-[[noreturn]] void end_for_lost_reader(held_terminal& terminal) {
-  terminal.release();
+// Ends the program as SIGPIPE ends it, whether or not SIGPIPE was ignored or blocked: a shell
+// reports it as status 141.
+[[noreturn]] void end_as_sigpipe_ends() {
   std::signal(SIGPIPE, SIG_DFL);
   sigset_t pipe_signal;
   sigemptyset(&pipe_signal);
@@ -62,6 +63,13 @@ bool write_all(int fd, std::string_view bytes, TakeSignals take_signals) {
   std::raise(SIGPIPE);
   // cppcheck-suppress unreachableCode ; a guard, should the signal not end the program after all
   std::_Exit(128 + SIGPIPE);
+}
+
+// Nobody reads the texts any more (the reader of the pipe is gone, and SIGPIPE was ignored or
+// taken): the program ends, the terminal given back first, rather than run on for nobody.
+[[noreturn]] void end_for_lost_reader(held_terminal& terminal) {
+  terminal.release();
+  end_as_sigpipe_ends();
 }
 
 // Pipes and files get the Windows-1250 bytes untouched; terminals here speak UTF-8.
@@ -134,7 +142,8 @@ struct session::state {
   // Standard output ends the program when its reader is gone; other files are written as far
   // as they can be.
   void write_to(int fd, std::string_view bytes) {
-    if (write_all(fd, bytes, [this] { terminal.take_signals(); }) && fd == STDOUT_FILENO) {
+    if (write_all(fd, bytes, [this] { terminal.take_signals(); }) == written::reader_gone &&
+        fd == STDOUT_FILENO) {
       end_for_lost_reader(terminal);
     }
   }
@@ -262,6 +271,23 @@ session::session() : state_(std::make_unique<state>()) {}
 session::~session() = default;
 
 void set_up_streams() {}
+
+std::vector<std::string> arguments(int count, char** values) {
+  return arguments_as_given(count, values);
+}
+
+bool write_message(stream to, std::string_view bytes) {
+  const int fd = to == stream::error ? STDERR_FILENO : STDOUT_FILENO;
+  const written outcome = write_all(fd, cp1250::to_utf8(bytes), [] {});
+  if (outcome == written::reader_gone) {
+    end_as_sigpipe_ends();
+  }
+  return outcome == written::whole;
+}
+
+bool window_closes_at_end() {
+  return false;
+}
 
 bool session::output_is_terminal() const {
   return state_->output_is_terminal;

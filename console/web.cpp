@@ -4,6 +4,8 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform.hpp"
 
@@ -19,6 +21,10 @@ EM_JS(int, host_output_is_terminal, (),
 
 EM_JS(void, host_write, (int stream, const char* bytes, std::size_t count),
       { Module["rtgHost"]["write"](stream, HEAPU8.slice(bytes, bytes + count)); });
+
+// A text outside the run, in the encoding its reader expects; 0 when it could not be written.
+EM_JS(int, host_say, (int stream, const char* bytes, std::size_t count),
+      { return Module["rtgHost"]["say"](stream, HEAPU8.slice(bytes, bytes + count)) ? 1 : 0; });
 
 // At most `size` bytes of typed input; none when the input ended.
 EM_ASYNC_JS(int, host_read, (char* space, int size), {
@@ -51,6 +57,20 @@ session::session() : state_(std::make_unique<state>()) {}
 session::~session() = default;
 
 void set_up_streams() {}
+
+// The host hands over the arguments as the bytes they were typed in.
+std::vector<std::string> arguments(int count, char** values) {
+  return arguments_as_given(count, values);
+}
+
+bool write_message(stream to, std::string_view bytes) {
+  const int fd = to == stream::error ? standard_error : standard_output;
+  return bytes.empty() || host_say(fd, bytes.data(), bytes.size()) != 0;
+}
+
+bool window_closes_at_end() {
+  return false;
+}
 
 bool session::output_is_terminal() const {
   return host_output_is_terminal() != 0;

@@ -3,14 +3,16 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
-// After windows.h, which it needs.
+// After windows.h, which they need.
 #include <mmsystem.h>
+#include <shellapi.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "cp1250.hpp"
 #include "platform.hpp"
@@ -25,7 +27,7 @@ bool is_console(HANDLE handle) {
 }
 
 // The console shows the Polish letters whatever its code page when given UTF-16.
-void write_console(HANDLE console, std::string_view bytes) {
+bool write_console(HANDLE console, std::string_view bytes) {
   const std::u16string wide = cp1250::to_utf16(bytes);
   const auto* next = reinterpret_cast<const wchar_t*>(wide.data());
   std::size_t left = wide.size();
@@ -33,11 +35,12 @@ void write_console(HANDLE console, std::string_view bytes) {
     DWORD written = 0;
     const auto chunk = static_cast<DWORD>(left < 4096 ? left : 4096);
     if (WriteConsoleW(console, next, chunk, &written, nullptr) == 0 || written == 0) {
-      return;
+      return false;
     }
     next += written;
     left -= written;
   }
+  return true;
 }
 
 // Whether the last write failed because the reader of the pipe is gone: Windows says the pipe
@@ -54,7 +57,8 @@ constexpr int lost_reader_status = 141;
 
 // Redirected output gets the Windows-1250 bytes themselves; text mode turns LF into CR LF. When
 // the reader of standard output is gone, the program ends at once rather than run on for nobody.
-void write_stream(int fd, std::string_view bytes) {
+// False when the file took less than the whole.
+bool write_stream(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const auto chunk = static_cast<unsigned>(bytes.size() < INT_MAX ? bytes.size() : INT_MAX);
     const int written = _write(fd, bytes.data(), chunk);
@@ -62,19 +66,32 @@ void write_stream(int fd, std::string_view bytes) {
       if (fd == _fileno(stdout) && reader_gone()) {
         std::_Exit(lost_reader_status);
       }
-      return;
+      return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
+  return true;
 }
 
-void write_to(DWORD which, int fd, std::string_view bytes) {
+bool write_to(DWORD which, int fd, std::string_view bytes) {
   const HANDLE handle = GetStdHandle(which);
   if (is_console(handle)) {
-    write_console(handle, bytes);
-  } else {
-    write_stream(fd, bytes);
+    return write_console(handle, bytes);
   }
+  return write_stream(fd, bytes);
+}
+
+// One argument from UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD, which no option
+// matches.
+std::string as_utf8(const wchar_t* wide) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 1) {
+    return {};
+  }
+  std::string text(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), size, nullptr, nullptr);
+  text.pop_back();  // the terminating NUL
+  return text;
 }
 
 // Shift, Ctrl, Alt and the lock keys alone are not the key the student is asked to press.
@@ -127,20 +144,51 @@ void set_up_streams() {
   (void)_setmode(_fileno(stdout), _O_TEXT);
 }
 
+// The command line as Windows keeps it, in UTF-16: the C runtime's arguments went through the
+// ANSI code page, whose best-fit mapping turns look-alikes into ASCII (a full-width hyphen into
+// "-"), and would so accept as an option what the program on any other system refuses.
+std::vector<std::string> arguments(int count, char** values) {
+  int wide_count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &wide_count);
+  if (wide == nullptr) {
+    return arguments_as_given(count, values);
+  }
+  std::vector<std::string> given;
+  for (int i = 1; i < wide_count; ++i) {
+    given.push_back(as_utf8(wide[i]));  // NOLINT(cppcoreguidelines-pro-bounds-pointer-arithmetic)
+  }
+  LocalFree(static_cast<HLOCAL>(wide));
+  return given;
+}
+
+// A console shows the Polish letters as UTF-16; a pipe or a file gets Windows-1250, the code
+// page of Polish Windows.
+bool write_message(stream to, std::string_view bytes) {
+  return to == stream::error ? write_to(STD_ERROR_HANDLE, _fileno(stderr), bytes)
+                             : write_to(STD_OUTPUT_HANDLE, _fileno(stdout), bytes);
+}
+
+// A console that Explorer or a shortcut opened for the program has it as its only process; one
+// that a shell opened has the shell as well.
+bool window_closes_at_end() {
+  DWORD processes[2] = {};  // NOLINT(modernize-avoid-c-arrays): the call's own shape
+  return GetConsoleProcessList(processes, 2) == 1;
+}
+
 bool session::output_is_terminal() const {
   return state_->output_is_terminal;
 }
 
 void session::write_output(std::string_view bytes) {
   if (state_->output_is_terminal) {
-    write_console(GetStdHandle(STD_OUTPUT_HANDLE), bytes);
+    (void)write_console(GetStdHandle(STD_OUTPUT_HANDLE), bytes);
   } else {
-    write_stream(_fileno(stdout), bytes);
+    (void)write_stream(_fileno(stdout), bytes);
   }
 }
 
 void session::write_error(std::string_view bytes) {
-  write_to(STD_ERROR_HANDLE, _fileno(stderr), bytes);
+  (void)write_to(STD_ERROR_HANDLE, _fileno(stderr), bytes);
 }
 
 std::size_t session::read_input(std::span<char> space) {

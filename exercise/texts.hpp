@@ -98,6 +98,8 @@ struct dialogue {
   std::string_view unknown_argument;
   std::string_view unknown_language;
   std::string_view language_twice;
+  // Standard error, when the usage or the version could not be written
+  std::string_view output_unwritable;
 };
 
 // clang-format off
@@ -179,10 +181,12 @@ inline constexpr dialogue polish{
         "  --version              pokaż nazwę i wersję programu i zakończ\n"
         "\n"
         "Status wyjścia: 0 - ćwiczenie ukończone, 1 - dane wejściowe skończyły się\n"
-        "przed końcem ćwiczenia, 2 - błędne argumenty.\n">,
+        "przed końcem ćwiczenia, 2 - błędne argumenty, 3 - nie udało się wypisać\n"
+        "tego opisu lub wersji.\n">,
     .unknown_argument = encoded<"nieznany argument">,
     .unknown_language = encoded<"nieznany język (do wyboru: --lang=pl, --lang=en)">,
     .language_twice = encoded<"język wybrano więcej niż raz">,
+    .output_unwritable = encoded<"rtg-weryfikator: nie udało się wypisać tekstu na standardowe wyjście\n">,
 };
 
 inline constexpr dialogue english{
@@ -263,10 +267,12 @@ inline constexpr dialogue english{
         "  --version              show the name and version and exit\n"
         "\n"
         "Exit status: 0 - exercise completed, 1 - the input ended before the exercise\n"
-        "was finished, 2 - invalid arguments.\n">,
+        "was finished, 2 - invalid arguments, 3 - this help or the version could not\n"
+        "be written.\n">,
     .unknown_argument = encoded<"unknown argument">,
     .unknown_language = encoded<"unknown language (choose --lang=pl or --lang=en)">,
     .language_twice = encoded<"the language was chosen more than once">,
+    .output_unwritable = encoded<"rtg-weryfikator: could not write to standard output\n">,
 };
 // clang-format on
 

@@ -362,6 +362,11 @@
           }
         }
       },
+      // The page is given no arguments that ask for the usage; were it, it would show it.
+      say(stream, bytes) {
+        host.write(stream, bytes);
+        return true;
+      },
       async read(size) {
         if (abandoned) {
           return never();

@@ -15,7 +15,7 @@ Module['rtgHost'] = (function () {
   const lostReaderStatus = 141;
 
   // When the reader of standard output is gone, the program ends at once rather than run on
-  // for nobody.
+  // for nobody. False when the file could not take the whole.
   function writeAll(fd, bytes) {
     let written = 0;
     while (written < bytes.length) {
@@ -26,11 +26,12 @@ Module['rtgHost'] = (function () {
           process.exit(lostReaderStatus);
         }
         if (error.code !== 'EAGAIN') {
-          return; // nobody to tell: the dialogue has no channel left
+          return false;
         }
         nap(1);
       }
     }
+    return true;
   }
 
   // Standard input is read as it comes and kept here until a reading takes it; a source much
@@ -184,11 +185,15 @@ Module['rtgHost'] = (function () {
   return {
     arguments: argumentBytes,
     outputIsTerminal: () => terminal[1],
-    // A terminal is given UTF-8; pipes and files get the Windows-1250 bytes unchanged.
+    // A terminal is given UTF-8; pipes and files get the Windows-1250 bytes unchanged. A
+    // failed write has nobody to tell: the dialogue has no channel left.
     write(stream, bytes) {
       const fd = stream === 2 ? 2 : 1;
       writeAll(fd, terminal[fd] ? Buffer.from(decoder.decode(bytes), 'utf8') : bytes);
     },
+    // Texts about the program itself (its usage, its version) are read by people, in UTF-8
+    // wherever they go.
+    say: (stream, bytes) => writeAll(stream === 2 ? 2 : 1, Buffer.from(decoder.decode(bytes), 'utf8')),
     read,
     sleep,
     waitForKey,

@@ -1,9 +1,11 @@
 """The Windows build's console path under Wine, on a terminal that tmux renders.
 
-Usage: python3 console_test.py keys|run PROGRAM PROBE DATA_DIR -- WINE_COMMAND...
+Usage: python3 console_test.py keys|run|arguments PROGRAM PROBE DATA_DIR -- WINE_COMMAND...
 
 "keys" presses each kind of key at the key wait, with standard input on the console and
-redirected from a file; "run" goes through the whole exercise. PROGRAM is rtg-weryfikator.exe, PROBE the key-wait probe (it announces the wait, waits for one
+redirected from a file; "run" goes through the whole exercise; "arguments" answers the arguments
+in a console of the program's own (as Explorer or a shortcut opens one, closing with the program),
+where it waits for a key before it ends, and in a shell's console, where it does not. PROGRAM is rtg-weryfikator.exe, PROBE the key-wait probe (it announces the wait, waits for one
 key and says so), DATA_DIR the tests' data, and WINE_COMMAND how to start a Windows program.
 
 Wine's console on a Unix terminal keeps the terminal's line discipline while the program is not
@@ -135,11 +137,53 @@ def whole_run_case(program, data, wine):
         terminal.close()
 
 
+# Arguments, what the program says, how it asks for the key in a console of its own, its status.
+ARGUMENT_CASES = [
+    (["--bogus"], "rtg-weryfikator: unknown argument: --bogus",
+     "Naciśnij dowolny klawisz aby zamknąć program.", 2),
+    (["--lang=en", "--help"], "Usage: rtg-weryfikator", "Press any key to close the program.", 0),
+    (["--version"], "rtg-weryfikator 2", "Naciśnij dowolny klawisz aby zamknąć program.", 0),
+    (["/?"], "Użycie: rtg-weryfikator", "Naciśnij dowolny klawisz aby zamknąć program.", 0),
+]
+
+
+def arguments_cases(program, wine):
+    for arguments, said, request, status in ARGUMENT_CASES:
+        shown = " ".join(arguments)
+        quoted = " ".join(shlex.quote(argument) for argument in arguments)
+        # Wine starts a program from a Unix shell as Explorer starts it: alone in its console.
+        terminal = Terminal(f"{wine} {shlex.quote(program)} {quoted}")
+        try:
+            check(terminal.wait_for(request), f"{shown}, own console: no request for a key:\n"
+                                              f"{terminal.screen()}")
+            check(said in terminal.screen(), f"{shown}, own console: not said:\n{terminal.screen()}")
+            time.sleep(1)
+            check("EXIT=" not in terminal.screen(), f"{shown}, own console: it did not wait")
+            terminal.press("a")
+            check(terminal.wait_for(f"EXIT={status}"), f"{shown}, own console: the key did not end "
+                                                       f"it with status {status}:\n{terminal.screen()}")
+        finally:
+            terminal.close()
+        # From a shell the console stays the shell's, and nothing waits.
+        windows_command = " ".join([windows_path(program)] + arguments)
+        terminal = Terminal(f"{wine} cmd /c {shlex.quote(windows_command)}")
+        try:
+            check(terminal.wait_for(f"EXIT={status}"), f"{shown}, from a shell: did not end with "
+                                                       f"status {status}:\n{terminal.screen()}")
+            screen = terminal.screen()
+            check(said in screen and request not in screen,
+                  f"{shown}, from a shell: not said, or a key asked for:\n{screen}")
+        finally:
+            terminal.close()
+
+
 def main(arguments):
     part, program, probe, data = arguments[:4]
     wine = " ".join(shlex.quote(part) for part in arguments[arguments.index("--") + 1:])
     if part == "keys":
         key_wait_cases(probe, os.path.join(data, "typical_answers.txt"), wine)
+    elif part == "arguments":
+        arguments_cases(program, wine)
     else:
         whole_run_case(program, data, wine)
     return finish()
