@@ -22,8 +22,8 @@
 
   const texts = {
     pl: {
-      title: 'Przegląd grupy – weryfikator obliczeń, ćwiczenie 2',
-      heading: 'Przegląd grupy – weryfikator obliczeń do ćwiczenia nr 2 (Rentgenografia)',
+      title: 'Przegląd grupy – Program weryfikujący poprawność obliczeń do ćwiczenia nr 2 - Rentgenografia',
+      heading: 'Przegląd grupy – Program weryfikujący poprawność obliczeń do ćwiczenia nr 2 - Rentgenografia',
       privacy: 'Plik jest czytany tylko w tej karcie: strona niczego nie wysyła ani nie zapisuje. ' +
         'Raport zawiera imiona, nazwiska i adresy e-mail studentów.',
       dropHeading: 'Raport z Moodle',
@@ -74,8 +74,8 @@
       fileName: 'rtg-weryfikator-studenci.csv',
     },
     en: {
-      title: 'Class overview – calculation verifier, exercise 2',
-      heading: 'Class overview – calculation verifier for exercise no. 2 (X-ray diffraction)',
+      title: 'Class overview – Calculation verifier for exercise no. 2 - X-ray diffraction',
+      heading: 'Class overview – Calculation verifier for exercise no. 2 - X-ray diffraction',
       privacy: 'The file is read in this tab only: the page sends and stores nothing. ' +
         'The report holds the students\' names and email addresses.',
       dropHeading: 'The report from Moodle',

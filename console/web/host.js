@@ -24,8 +24,8 @@
   // The page's own words in each language of the program; the program brings its own.
   const pageTexts = {
     pl: {
-      title: 'Weryfikator obliczeń – ćwiczenie 2: Rentgenografia',
-      heading: 'Weryfikator obliczeń do ćwiczenia nr 2 – Rentgenografia',
+      title: 'Program weryfikujący poprawność obliczeń do ćwiczenia nr 2 - Rentgenografia',
+      heading: 'Program weryfikujący poprawność obliczeń do ćwiczenia nr 2 - Rentgenografia',
       instructions: 'Wpisz wynik i naciśnij Enter. Liczby wpisujemy z kropką dziesiętną: 7.3, a nie 7,3.',
       transcript: 'Przebieg programu',
       answer: 'Odpowiedź:',

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The Debian package of a native build, made by CPack and checked by lintian, which must report
-# no error and no warning. Informational tags are listed; the two that remain are expected:
+# no error and no warning. Informational tags are listed; the three that remain are expected:
 #   binary-has-unneeded-section .comment   the compiler's and the C library's start files' notes
 #   hardening-no-fortify-functions         no libc call here can overflow, so none is fortified
-# Besides: its dependencies are what dpkg-shlibdeps finds in the program, and the README that the
-# manual pages point to is in it.
+#   synopsis-is-a-sentence                 the synopsis is the program's name, whose "no. 2"
+#                                          lintian takes for the end of a sentence
+# Besides: its dependencies are what dpkg-shlibdeps finds in the program, the README that the
+# manual pages point to is in it, and so is a launcher for each edition, valid by
+# desktop-file-validate, opening a terminal, running the packaged program, with its icon.
 #
 # A package for another processor (--deb, with the command that runs its programs here, such as
 # qemu-aarch64 -L /usr/aarch64-linux-gnu) is checked by lintian the same way; its dependencies,
@@ -64,10 +67,28 @@ grep -q 'README.md.gz' "$work/unpacked/usr/share/man/man1/rtg-weryfikator.1" 2>/
   problems+=("the manual page does not say where the README is")
 [ -s "$work/unpacked/usr/share/doc/rtg-weryfikator/README.md.gz" ] ||
   problems+=("the README the manual pages point to is not in the package")
+# Each edition's launcher: its name, and the program's arguments.
+for launcher in 'rtg-weryfikator.desktop|rtg-weryfikator|rtg-weryfikator' \
+  'rtg-weryfikator-en.desktop|rtg-weryfikator (English)|rtg-weryfikator --lang=en'; do
+  IFS='|' read -r file name exec <<<"$launcher"
+  entry=$work/unpacked/usr/share/applications/$file
+  if [ ! -f "$entry" ]; then
+    problems+=("no launcher $file")
+    continue
+  fi
+  desktop-file-validate "$entry" | grep -v -E 'hint:' >"$work/validate.log"
+  [ -s "$work/validate.log" ] && problems+=("$file: $(cat "$work/validate.log")")
+  for line in "Name=$name" "Exec=$exec" "Terminal=true" "Icon=rtg-weryfikator"; do
+    grep -qx -F "$line" "$entry" || problems+=("$file has no $line")
+  done
+  [ -x "$work/unpacked/usr/bin/${exec%% *}" ] || problems+=("$file runs ${exec%% *}, not in the package")
+done
+[ -s "$work/unpacked/usr/share/icons/hicolor/scalable/apps/rtg-weryfikator.svg" ] ||
+  problems+=("the launchers' icon is not in the package")
 lintian --fail-on error,warning --info --display-info "$package" 2> >(grep -v 'root privileges' >&2)
 status=$?
 unexpected=$(lintian --display-info "$package" 2>/dev/null | grep -v -E \
-  'binary-has-unneeded-section .comment|hardening-no-fortify-functions')
+  'binary-has-unneeded-section .comment|hardening-no-fortify-functions|synopsis-is-a-sentence')
 printf '%s\n' "${problems[@]}"
 if [ "$status" -eq 0 ] && [ -z "$unexpected" ] && [ ${#problems[@]} -eq 0 ]; then
   echo "1 passed, 0 failed"

@@ -285,7 +285,9 @@ def kept_run_too_big(engine):
 def first_run(engine, output, answers, screenshots):
     """The typical run, the first answer typed during the opening pauses, before its question
     is asked; returns the transcript shown at its end."""
-    check(engine.script("return document.title").startswith("Weryfikator obliczeń"), "title")
+    check(engine.script("return document.title") ==
+          "Program weryfikujący poprawność obliczeń do ćwiczenia nr 2 - Rentgenografia",
+          "the title is not the program's name")
     check(engine.script("return document.documentElement.lang") == "pl", "lang")
     wait_for(lambda: engine.state() == "pausing", "the first pause")
     engine.type_line(answers[0])

@@ -37,8 +37,9 @@ def main(exe, windres, objdump, version):
     check(values.get("ProductName") == "rtg-weryfikator", f"product name: {values}")
     check(values.get("ProductVersion") == version, f"product version string: {values}")
     check(values.get("FileVersion") == version, f"file version string: {values}")
-    check(values.get("FileDescription", "").startswith(
-        "Weryfikator obliczeń do ćwiczenia nr 2 – Rentgenografia"), f"description: {values}")
+    check(values.get("FileDescription") ==
+          "Program weryfikujący poprawność obliczeń do ćwiczenia nr 2 - Rentgenografia",
+          f"description: {values}")
     check(values.get("CompanyName") == "Pracownia Fizyki Ciała Stałego, Laboratorium Fizyki",
           f"company: {values}")
     check("VALUE \"Translation\", 0x415, 1200" in resources, "not marked Polish, Unicode")

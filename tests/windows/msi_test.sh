@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The Windows installer under Wine, as a lab's administrator uses it, in a Wine prefix of its
-# own: its strings carry their Polish letters in code page 1250; it installs silently, with an
-# uninstall entry that has the icon, folder and size; the installed program gives the whole
+# own: its strings carry their Polish letters in code page 1250, the downgrade message in Polish
+# and English; it asks for all users (ALLUSERS, per machine); it installs silently, with an
+# uninstall entry that has the icon, folder and size, and both shortcuts where Wine puts them; the installed program gives the whole
 # typical run; a newer version replaces it and the older one is then refused; a signed build of
 # the same version replaces the unsigned one; a folder of the administrator's choice is used and
 # emptied again; uninstalling leaves no file, folder, shortcut or uninstall entry behind.
-# Usage: msi_test.sh WINE WINESERVER EXE NOTE VERSION
+# Usage: msi_test.sh WINE WINESERVER EXE NOTE ENGLISH_NOTE VERSION
 set -uo pipefail
-wine=$1 wineserver=$2 exe=$3 note=$4 version=$5
+wine=$1 wineserver=$2 exe=$3 note=$4 english_note=$5 version=$6
 tests=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=../support/script_checks.sh
 . "$tests/support/script_checks.sh"
@@ -49,7 +50,7 @@ product_icon() {
 stated_size() {
   local size expected
   size=$(entry_value Size | tr -d '"')
-  expected=$(( ($(stat -c %s "$exe") + $(stat -c %s "$note") + 1023) / 1024 ))
+  expected=$(( ($(stat -c %s "$exe") + $(stat -c %s "$note") + $(stat -c %s "$english_note") + 1023) / 1024 ))
   [ "$size" = "$expected" ]
 }
 english_shortcut='rtg-weryfikator (English).lnk'
@@ -70,8 +71,8 @@ fails() { ! "$@" >/dev/null 2>&1; }
 
 windows=$tests/../packaging/windows
 newer=99.0.0
-"$windows/make-msi" "$exe" "$note" "$version" current.msi || exit 1
-"$windows/make-msi" "$exe" "$note" "$newer" newer.msi || exit 1
+"$windows/make-msi" "$exe" "$note" "$english_note" "$version" current.msi || exit 1
+"$windows/make-msi" "$exe" "$note" "$english_note" "$newer" newer.msi || exit 1
 
 # The strings as msiinfo reads them back: the tables' in code page 1250 (msiinfo gives them as
 # UTF-8), none left without its letters; the summary's as the bytes stored, which are 1250's.
@@ -82,21 +83,39 @@ tables_text >tables.txt
 msiinfo suminfo current.msi >summary.bin
 check "the database's code page is 1250" grep -q '^1250' <(msiinfo export current.msi _ForceCodepage)
 for text in "Pracownia Fizyki Ciała Stałego" "Aby zainstalować tę wersję, najpierw odinstaluj nowszą." \
-  "Weryfikator obliczeń do ćwiczenia nr 2"; do
+  "A newer version of rtg-weryfikator is installed. To install this version, first uninstall the newer one." \
+  "Program weryfikujący poprawność obliczeń do ćwiczenia nr 2 - Rentgenografia" \
+  "Calculation verifier for exercise no. 2 - X-ray diffraction"; do
   check "the tables hold \"$text\"" grep -qF "$text" tables.txt
 done
 check "no table string lost its Polish letters" \
-  eval '! grep -q -E "Ciala|Stalego|zainstalowac|odinstaluj nowsza|obliczen |cwiczenia" tables.txt'
-for text in "Author: Pracownia Fizyki Ciała Stałego" "Comments: Weryfikator obliczeń do ćwiczenia nr 2"; do
+  eval '! grep -q -E "Ciala|Stalego|zainstalowac|odinstaluj nowsza|obliczen |cwiczenia|weryfikujacy" tables.txt'
+for text in "Author: Pracownia Fizyki Ciała Stałego" \
+  "Comments: Program weryfikujący poprawność obliczeń do ćwiczenia nr 2 - Rentgenografia"; do
   check "the summary holds \"$text\" in code page 1250" \
     grep -qF "$(printf '%s' "$text" | iconv -f UTF-8 -t CP1250)" summary.bin
 done
 check "the summary holds no UTF-8" eval '! iconv -f UTF-8 -t UTF-8 summary.bin 2>/dev/null | grep -q "ł"'
+# What makes Windows put the shortcuts in the Start menu of all users: ALLUSERS=1 and a package
+# that does not say it needs no elevation (bit 8 of the summary's word count, which msiinfo calls
+# "Source").
+check "the package asks for a per-machine install for all users" \
+  grep -q -P '^ALLUSERS\t1\r?$' <(msiinfo export current.msi Property)
+check "the summary does not mark the package per-user" \
+  eval '[ $(( $(msiinfo suminfo current.msi | sed -n "s/^Source: \([0-9]*\).*/\1/p") & 8 )) = 0 ]'
 
 check "installs silently" succeeds "$wine" msiexec /i current.msi /qn
-check "the program and its note are in Program Files" \
-  test -f "$installed_dir/rtg-weryfikator.exe" -a -f "$installed_dir/CZYTAJ.txt"
+check "the program and its notes are in Program Files" \
+  test -f "$installed_dir/rtg-weryfikator.exe" -a -f "$installed_dir/CZYTAJ.txt" \
+    -a -f "$installed_dir/README.txt"
 check "a Start-menu shortcut" has_shortcut
+# Wine's installer takes the Start menu of the user who installs whatever ALLUSERS says (its msi
+# has a FIXME for the all-users profile); Windows takes that of all users. Both shortcuts are in
+# the one Wine chooses, at its top.
+check "both shortcuts are where Wine puts a package's Start menu" \
+  diff <(cd "$WINEPREFIX/drive_c" && find . -name '*.lnk' | sort) \
+    <(printf './users/%s/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/%s\n' \
+        "$(id -un)" "$english_shortcut" "$(id -un)" rtg-weryfikator.lnk | sort)
 check "the shortcut runs the program with no argument" diff <(shortcut_runs rtg-weryfikator.lnk) \
   <(printf '%s\n' 'C:\Program Files\rtg-weryfikator\rtg-weryfikator.exe' '')
 check "the English shortcut runs the program with --lang=en" \
@@ -127,7 +146,7 @@ openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=rtg-weryfikator tes
   -addext extendedKeyUsage=codeSigning -keyout key.pem -out certificate.pem 2>/dev/null || exit 1
 cp "$exe" rtg-weryfikator.exe
 "$windows/sign" rtg-weryfikator.exe certificate.pem key.pem || exit 1
-"$windows/make-msi" rtg-weryfikator.exe "$note" "$version" signed.msi || exit 1
+"$windows/make-msi" rtg-weryfikator.exe "$note" "$english_note" "$version" signed.msi || exit 1
 check "the unsigned build installs again" succeeds "$wine" msiexec /i current.msi /qn
 check "the signed build of the same version installs over it" succeeds "$wine" msiexec /i signed.msi /qn
 check "and the signed program is the one installed" \
@@ -140,7 +159,8 @@ check "which uninstalls without a trace" \
 check "installs into the folder given as INSTALLDIR" \
   succeeds "$wine" msiexec /i current.msi /qn 'INSTALLDIR=C:\Pracownia\RTG Weryfikator'
 check "the program and its note are there" \
-  test -f "$custom_dir/rtg-weryfikator.exe" -a -f "$custom_dir/CZYTAJ.txt" -a ! -e "$installed_dir"
+  test -f "$custom_dir/rtg-weryfikator.exe" -a -f "$custom_dir/CZYTAJ.txt" \
+    -a -f "$custom_dir/README.txt" -a ! -e "$installed_dir"
 check "the entry has that folder" \
   grep -q -F 'C:\\Pracownia\\RTG Weryfikator' <(entry_value InstallLocation)
 check "the program there gives the whole typical run" \
@@ -150,7 +170,7 @@ check "the program there gives the whole typical run" \
 check "a newer version goes into the same folder" \
   eval 'succeeds "$wine" msiexec /i newer.msi /qn && test -f "$custom_dir/rtg-weryfikator.exe"'
 check "uninstalling empties the folder" \
-  eval 'succeeds "$wine" msiexec /x newer.msi /qn && test ! -e "$custom_dir/rtg-weryfikator.exe" -a ! -e "$custom_dir/CZYTAJ.txt"'
+  eval 'succeeds "$wine" msiexec /x newer.msi /qn && test ! -e "$custom_dir/rtg-weryfikator.exe" -a ! -e "$custom_dir/CZYTAJ.txt" -a ! -e "$custom_dir/README.txt"'
 check "and leaves no folder, shortcut or uninstall entry" \
   eval 'test ! -e "$custom_dir" && has_no_trace'
 

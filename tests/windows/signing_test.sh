@@ -3,10 +3,10 @@
 # signatures read back, the signed program still gives the whole run under Wine, and removing
 # the signature gives back the unsigned program exactly and the unsigned installer's contents,
 # so that anyone can check a signed release against their own build.
-# Usage: signing_test.sh EXE NOTE VERSION -- WINE-COMMAND...
+# Usage: signing_test.sh EXE NOTE ENGLISH_NOTE VERSION -- WINE-COMMAND...
 set -uo pipefail
-exe=$1 note=$2 version=$3
-shift 4
+exe=$1 note=$2 english_note=$3 version=$4
+shift 5
 tests=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=../support/script_checks.sh
 . "$tests/support/script_checks.sh"
@@ -28,7 +28,7 @@ openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=rtg-weryfikator tes
 cp "$exe" unsigned.exe
 cp "$exe" rtg-weryfikator.exe
 "$windows/sign" rtg-weryfikator.exe certificate.pem key.pem || exit 1
-"$windows/make-msi" rtg-weryfikator.exe "$note" "$version" signed.msi || exit 1
+"$windows/make-msi" rtg-weryfikator.exe "$note" "$english_note" "$version" signed.msi || exit 1
 cp signed.msi unsigned.msi
 "$windows/sign" signed.msi certificate.pem key.pem || exit 1
 

@@ -172,7 +172,7 @@ if ($path === '/moodle/report.php') {
         }
     }
     $header = [$words[0], $words[1], $words[2], $words[3], $words[4], $words[5],
-               'Weryfikator obliczeń do ćwiczenia nr 2 – Rentgenografia'];
+               'Program weryfikujący poprawność obliczeń do ćwiczenia nr 2 - Rentgenografia'];
     for ($index = 0; $index < $most; $index++) {
         foreach ($ticked as $column) {
             $header[] = $words[$column] . ' ' . $index;
