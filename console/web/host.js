@@ -530,7 +530,7 @@
     if (!readOnly) {
       entry.focus();
     }
-    createRtgWeryfikator({ rtgHost: run.host });
+    createRtgWeryfikator({ rtgHost: run.host, wasmBinary: programBinary });
   }
 
   // The line typed is taken by Enter or the button, never by the form's submission: a frame
@@ -603,12 +603,37 @@
   });
   print.addEventListener('click', () => window.print());
 
+  // The program's WebAssembly, deflated in the page: inflated by the browser's own
+  // DecompressionStream, off the main thread, or where a browser has none (older phones), by
+  // the small inflater built into the page. Begun at once, while the page is painted.
+  let programBinary = null;
+  function inflated() {
+    const packed = document.getElementById('program-wasm');
+    const bytes = Uint8Array.from(atob(packed.content.textContent), (c) => c.charCodeAt(0));
+    if (typeof DecompressionStream === 'function') {
+      const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate'));
+      return new Response(stream).arrayBuffer().then((buffer) => new Uint8Array(buffer));
+    }
+    // A zlib stream: its 2-byte header and 4-byte checksum around the deflated data.
+    const size = Number(packed.dataset.size);
+    return Promise.resolve(rtgInflate(bytes.subarray(2, bytes.length - 4), new Uint8Array(size)));
+  }
+  const programInflated = inflated().then((binary) => {
+    programBinary = binary;
+  });
+
   // The page is painted first, its heading and instructions, and the program is compiled and
   // started just after: the program's script would otherwise hold back the first paint. A tab
   // opened in the background paints nothing until it is shown, so there it starts at once.
   // In a course platform that only shows the attempt (review, browse, a finished run), the run
   // it keeps is shown read-only, and the language stays the run's.
   function startFirstRun() {
+    programInflated.then(startProgram, (error) => {
+      show(String(error) + '\n', 'diagnostic');
+      setState('ended', '');
+    });
+  }
+  function startProgram() {
     const program = document.createElement('script');
     program.textContent = document.getElementById('program').content.textContent;
     document.body.appendChild(program);

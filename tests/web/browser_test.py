@@ -19,7 +19,9 @@ scrolls sideways, and the heading and the entry line yield their room to the tra
 the tab keeps is checked when it comes back tampered with, long (replayed in linear time) or too
 big to keep. The English edition: opened by its address (#en), a whole run in English with the
 page's own words in English too and no accessibility violation, kept on reload, and a switch of
-language half-way that starts a new run in the other language and says so.
+language half-way that starts a new run in the other language and says so. Last, the page in an
+engine without DecompressionStream, as on older phones: it inflates its program itself and the
+run goes on as anywhere.
 """
 import os
 import sys
@@ -28,6 +30,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from script_checks import check, finish  # noqa: E402
 from engines import ENGINES, wait_for  # noqa: E402
+from page_server import PageServer  # noqa: E402
 
 PAUSES = 21
 PAUSE_MS = 2000
@@ -435,6 +438,28 @@ def english_edition(engine, output_en, answers, screenshots):
     wait_for(lambda: engine.state() == "pausing", "Polish again")
 
 
+def without_decompression_stream(engine, page, output, answers):
+    """A browser without DecompressionStream (older phones): the page inflates its program with
+    the inflater it carries, and the run goes as anywhere. The page is served with the stream
+    taken away before the page's own script runs."""
+    server = PageServer(page, "delete window.DecompressionStream;")
+    try:
+        engine.goto(server.url)
+        check(engine.script("return typeof DecompressionStream") == "undefined",
+              "DecompressionStream is still there")
+        wait_for(lambda: engine.state() == "pausing", "the first pause without DecompressionStream")
+        engine.type_line(answers[0])
+        wait_for(lambda: "Theta_alfa = " in engine.transcript(),
+                 "the K-alpha angle's prompt without DecompressionStream", seconds=60)
+        shown = engine.transcript()
+        check(expected_screen(output, answers).startswith(shown),
+              f"without DecompressionStream, the transcript differs: {shown[-200:]!r}")
+        check(f"d_obl [pm] = {answers[0]}\n" in shown,
+              "without DecompressionStream, the first answer was not taken")
+    finally:
+        server.close()
+
+
 def main(engine_name, page, expected_path, answers_path, screenshots, expected_english_path):
     with open(expected_path, "rb") as file:
         output = file.read().decode("cp1250")
@@ -461,6 +486,8 @@ def main(engine_name, page, expected_path, answers_path, screenshots, expected_e
         # The third run keeps its own run in the tab once a pause is served; nothing else.
         local_items, _, cookies = stored(engine)
         check((local_items, cookies) == (0, ""), f"stored beyond the tab: {stored(engine)}")
+        # Last, since the page comes from a server of its own.
+        without_decompression_stream(engine, page, output, answers)
     finally:
         engine.quit()
 
