@@ -10,9 +10,10 @@ text, each pause's deviation from 2 s, the time from an answer to the reply, and
 an answer is typed the moment its reading starts, the time runs from the Enter key to the
 reply's text in the page, and to the next frame that shows it.
 
-For the page's start-up, bench/startup.mjs sets its first contentful paint beside a one-word
-page's, cold and warm, in one Chromium; the page's shell alone (its markup and style, without
-the program) is measured the same way, which shows how much of the difference is the program's.
+For the page's start-up, bench/startup.mjs sets its first contentful paint and its first text
+beside a one-word page's, cold and warm, in one Chromium; the page's shell alone (its markup and
+style, without the program) is measured beside it in the same run, which shows how much of the
+difference is the program's.
 Lighthouse then scores the page served from 127.0.0.1 (it refuses pages from disk).
 """
 import contextlib
@@ -106,9 +107,11 @@ def page_run(page):
             "heap": heap}
 
 
-def startup(page):
-    """The first contentful paint's medians, cold and warm, against a one-word page's."""
-    result = subprocess.run(["node", os.path.join(HERE, "startup.mjs"), page, str(STARTUP_ROUNDS)],
+def startup(page, other):
+    """The first contentful paint and first text, cold and warm, of two pages against a one-word
+    page's, in one run."""
+    result = subprocess.run(["node", os.path.join(HERE, "startup.mjs"), page, other,
+                             str(STARTUP_ROUNDS)],
                             capture_output=True, text=True, check=True, cwd=HERE)
     return json.loads(result.stdout)
 
@@ -117,6 +120,7 @@ def shell_of(page, folder):
     """The page without its scripts: what the browser paints before the program starts."""
     with open(page, encoding="utf-8") as file:
         markup = re.sub(r"<script>.*?</script>", "", file.read(), flags=re.S)
+        markup = re.sub(r"<template[^>]*>.*?</template>", "", markup, flags=re.S)
     shell = os.path.join(folder, "shell.html")
     with open(shell, "w", encoding="utf-8") as file:
         file.write(markup)
@@ -145,16 +149,18 @@ def print_startup(page):
     if not os.path.isdir(TOOLS):
         print("start-up and Lighthouse: run npm ci in bench first")
         return
-    print("first contentful paint in one Chromium, mean of the middle 80 % of "
-          f"{STARTUP_ROUNDS} alternating rounds")
+    print("first contentful paint and first text in one Chromium, mean of the middle 80 % of "
+          f"{STARTUP_ROUNDS} rotating rounds")
     print(f"  {'':24}{'one word':>11}{'this':>9}{'ratio':>7}")
     with tempfile.TemporaryDirectory() as folder:
-        for name, path in (("page", page), ("shell alone", shell_of(page, folder))):
-            figures_of = startup(path)
-            for kind in ("cold", "warm"):
-                row = figures_of[kind]
-                print(f"  {name + ', ' + kind:24}{row['word']:>8.1f} ms{row['page']:>6.1f} ms"
-                      f"{row['ratio']:>7.2f}")
+        shell = shell_of(page, folder)
+        figures = startup(page, shell)
+        word = figures["milliseconds"]["word"]
+        for name, path in (("page", page), ("shell alone", shell)):
+            for kind in ("coldPaint", "warmPaint", "coldText", "warmText"):
+                print(f"  {name + ', ' + kind:24}{word[kind]:>8.1f} ms"
+                      f"{figures['milliseconds'][path][kind]:>6.1f} ms"
+                      f"{figures['ratios'][path][kind]:>7.2f}")
     scores, paint, requests = lighthouse(page)
     print("Lighthouse 12.2.3, served from 127.0.0.1: "
           + ", ".join(f"{name} {score}" for name, score in scores.items())

@@ -18,7 +18,9 @@
   const switchQuestion = document.getElementById('switch-question');
   const switchYes = document.getElementById('switch-yes');
   const switchNo = document.getElementById('switch-no');
-  const decoder = new TextDecoder('windows-1250');
+  // Made when the program first writes: a legacy encoding's decoder has tables to load, which
+  // would hold back the first paint.
+  let decoder = null;
   const encoder = new TextEncoder();
 
   // The page's own words in each language of the program; the program brings its own.
@@ -101,20 +103,36 @@
   const lms = rtgLms.connect(window, () => { notice.textContent = words.lmsTrouble; });
 
   // The language of the run the platform keeps, else the one asked for by the address (#en,
-  // #pl), else the one this tab chose last.
+  // #pl), else Polish. The address keeps the language chosen (see useLanguage), so that a reload
+  // paints in it at once; the tab's memory of it is read only after the first paint, since the
+  // tab's storage is slow to open (see languageKept).
   function languageAsked() {
     if (lms && lms.kept && isLanguage(lms.kept.language)) {
       return lms.kept.language;
     }
     const fromAddress = location.hash.slice(1);
-    if (isLanguage(fromAddress) || lms) {
-      return isLanguage(fromAddress) ? fromAddress : 'pl';
+    return isLanguage(fromAddress) ? fromAddress : 'pl';
+  }
+  // The language this tab chose last, where the address could not keep it (a sandboxed frame);
+  // null when the address asks for one, or in a course platform.
+  function languageKept() {
+    if (lms || isLanguage(location.hash.slice(1))) {
+      return null;
     }
     try {
       const kept = sessionStorage.getItem(languageKey);
-      return isLanguage(kept) ? kept : 'pl';
+      return isLanguage(kept) ? kept : null;
     } catch (error) {
-      return 'pl';
+      return null;
+    }
+  }
+  function rememberLanguage() {
+    try {
+      if (!lms) {
+        sessionStorage.setItem(languageKey, language);
+      }
+    } catch (error) {
+      // Not kept: a reload starts in the language of the address.
     }
   }
 
@@ -145,12 +163,8 @@
         // An address that cannot be changed (a sandboxed frame): the tab's memory still holds it.
       }
     }
-    try {
-      if (!lms) {
-        sessionStorage.setItem(languageKey, chosen);
-      }
-    } catch (error) {
-      // Not kept: a reload starts in the language of the address.
+    if (firstRunStarted) {
+      rememberLanguage();
     }
   }
 
@@ -355,6 +369,7 @@
       outputIsTerminal: () => true,
       write(stream, bytes) {
         if (!abandoned) {
+          decoder = decoder || new TextDecoder('windows-1250');
           const text = decoder.decode(bytes);
           show(text, stream === 2 ? 'diagnostic' : '');
           if (tracker) {
@@ -603,41 +618,59 @@
   });
   print.addEventListener('click', () => window.print());
 
-  // The program's WebAssembly, deflated in the page: inflated by the browser's own
-  // DecompressionStream, off the main thread, or where a browser has none (older phones), by
-  // the small inflater built into the page. Begun at once, while the page is painted.
+  // The program's WebAssembly, deflated in the page (a zlib stream, in base64): inflated by the
+  // browser's own DecompressionStream from a data: address, both off the main thread, or where
+  // a browser has none (older phones), by the small inflater built into the page.
   let programBinary = null;
   function inflated() {
     const packed = document.getElementById('program-wasm');
-    const bytes = Uint8Array.from(atob(packed.content.textContent), (c) => c.charCodeAt(0));
+    const base64 = packed.content.textContent;
     if (typeof DecompressionStream === 'function') {
-      const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate'));
-      return new Response(stream).arrayBuffer().then((buffer) => new Uint8Array(buffer));
+      return fetch('data:application/octet-stream;base64,' + base64)
+        .then((response) => new Response(response.body.pipeThrough(
+          new DecompressionStream('deflate'))).arrayBuffer())
+        .then((buffer) => new Uint8Array(buffer));
     }
-    // A zlib stream: its 2-byte header and 4-byte checksum around the deflated data.
-    const size = Number(packed.dataset.size);
-    return Promise.resolve(rtgInflate(bytes.subarray(2, bytes.length - 4), new Uint8Array(size)));
+    return new Promise((resolve) => {
+      const text = atob(base64);
+      const bytes = new Uint8Array(text.length);
+      for (let i = 0; i < text.length; i += 1) {
+        bytes[i] = text.charCodeAt(i);
+      }
+      // The deflated data between the stream's 2-byte header and its 4-byte checksum.
+      const size = Number(packed.dataset.size);
+      resolve(rtgInflate(bytes.subarray(2, bytes.length - 4), new Uint8Array(size)));
+    });
   }
-  const programInflated = inflated().then((binary) => {
-    programBinary = binary;
-  });
 
   // The page is painted first, its heading and instructions, and the program is compiled and
   // started just after: the program's script would otherwise hold back the first paint. A tab
   // opened in the background paints nothing until it is shown, so there it starts at once.
+  // The program is inflated meanwhile the tab's memory is read.
   // In a course platform that only shows the attempt (review, browse, a finished run), the run
   // it keeps is shown read-only, and the language stays the run's.
+  let firstRunStarted = false;
   function startFirstRun() {
-    programInflated.then(startProgram, (error) => {
+    const binary = inflated();
+    const program = document.createElement('script');
+    program.textContent = document.getElementById('program').content.textContent;
+    document.body.appendChild(program);
+    firstRunStarted = true;
+    const chosenBefore = languageKept();
+    if (chosenBefore && chosenBefore !== language) {
+      useLanguage(chosenBefore);
+    }
+    rememberLanguage();
+    const kept = lms ? lms.kept : keptRun.read();
+    binary.then((inflatedBinary) => {
+      programBinary = inflatedBinary;
+      startProgram(kept);
+    }, (error) => {
       show(String(error) + '\n', 'diagnostic');
       setState('ended', '');
     });
   }
-  function startProgram() {
-    const program = document.createElement('script');
-    program.textContent = document.getElementById('program').content.textContent;
-    document.body.appendChild(program);
-    const kept = lms ? lms.kept : keptRun.read();
+  function startProgram(kept) {
     if (lms && lms.unreadable) {
       notice.textContent = words.unreadable;
     } else if (kept && kept.lost) {
