@@ -545,7 +545,14 @@
     if (!readOnly) {
       entry.focus();
     }
-    createRtgWeryfikator({ rtgHost: run.host, wasmBinary: programBinary });
+    // The program starts once its WebAssembly is inflated (at once after the first run), unless
+    // another run has taken this one's place meanwhile.
+    const thisRun = run;
+    programReady.then(() => {
+      if (run === thisRun) {
+        createRtgWeryfikator({ rtgHost: thisRun.host, wasmBinary: programBinary });
+      }
+    }, () => {});
   }
 
   // The line typed is taken by Enter or the button, never by the form's submission: a frame
@@ -619,26 +626,31 @@
   print.addEventListener('click', () => window.print());
 
   // The program's WebAssembly, deflated in the page (a zlib stream, in base64): inflated by the
-  // browser's own DecompressionStream from a data: address, both off the main thread, or where
-  // a browser has none (older phones), by the small inflater built into the page.
+  // browser's own DecompressionStream, or where a browser has none (older phones), by the small
+  // inflater built into the page. The stream is fed from memory: a data: address or a Blob
+  // would go through the browser's other processes, which a cold start waits for.
   let programBinary = null;
+  let programReady = null;
   function inflated() {
     const packed = document.getElementById('program-wasm');
-    const base64 = packed.content.textContent;
+    const text = atob(packed.content.textContent);
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; i += 1) {
+      bytes[i] = text.charCodeAt(i);
+    }
     if (typeof DecompressionStream === 'function') {
-      return fetch('data:application/octet-stream;base64,' + base64)
-        .then((response) => new Response(response.body.pipeThrough(
-          new DecompressionStream('deflate'))).arrayBuffer())
+      const deflated = new ReadableStream({
+        start(controller) {
+          controller.enqueue(bytes);
+          controller.close();
+        },
+      });
+      return new Response(deflated.pipeThrough(new DecompressionStream('deflate'))).arrayBuffer()
         .then((buffer) => new Uint8Array(buffer));
     }
+    // The deflated data between the stream's 2-byte header and its 4-byte checksum.
+    const size = Number(packed.dataset.size);
     return new Promise((resolve) => {
-      const text = atob(base64);
-      const bytes = new Uint8Array(text.length);
-      for (let i = 0; i < text.length; i += 1) {
-        bytes[i] = text.charCodeAt(i);
-      }
-      // The deflated data between the stream's 2-byte header and its 4-byte checksum.
-      const size = Number(packed.dataset.size);
       resolve(rtgInflate(bytes.subarray(2, bytes.length - 4), new Uint8Array(size)));
     });
   }
@@ -646,12 +658,18 @@
   // The page is painted first, its heading and instructions, and the program is compiled and
   // started just after: the program's script would otherwise hold back the first paint. A tab
   // opened in the background paints nothing until it is shown, so there it starts at once.
-  // The program is inflated meanwhile the tab's memory is read.
+  // The program is inflated meanwhile the tab's memory is read and the first run set up.
   // In a course platform that only shows the attempt (review, browse, a finished run), the run
   // it keeps is shown read-only, and the language stays the run's.
   let firstRunStarted = false;
   function startFirstRun() {
-    const binary = inflated();
+    programReady = inflated().then((binary) => {
+      programBinary = binary;
+    });
+    programReady.catch((error) => {
+      show(String(error) + '\n', 'diagnostic');
+      setState('ended', '');
+    });
     const program = document.createElement('script');
     program.textContent = document.getElementById('program').content.textContent;
     document.body.appendChild(program);
@@ -662,15 +680,6 @@
     }
     rememberLanguage();
     const kept = lms ? lms.kept : keptRun.read();
-    binary.then((inflatedBinary) => {
-      programBinary = inflatedBinary;
-      startProgram(kept);
-    }, (error) => {
-      show(String(error) + '\n', 'diagnostic');
-      setState('ended', '');
-    });
-  }
-  function startProgram(kept) {
     if (lms && lms.unreadable) {
       notice.textContent = words.unreadable;
     } else if (kept && kept.lost) {
