@@ -138,6 +138,17 @@
       { quot: '"', apos: "'", lt: '<', gt: '>', amp: '&' }[name] || "'"));
   }
 
+  // The parser (Papa Parse), put in the page at the first report read: its script, nearly half
+  // the page's, would otherwise hold back the page's first paint.
+  function parser() {
+    if (!window.Papa) {
+      const script = document.createElement('script');
+      script.textContent = element('parser').content.textContent;
+      document.body.append(script);
+    }
+    return window.Papa;
+  }
+
   // The report's rows, or the reason it is no report of ours (a key of texts).
   function parse(text) {
     if (text.startsWith('PK\u0003\u0004') || text.startsWith('\u00d0\u00cf\u0011\u00e0')) {
@@ -150,7 +161,7 @@
     if (/[\u0000-\u0008\u000e-\u001f]/.test(trimmed.slice(0, 4096))) {
       return { problem: 'notReport' };
     }
-    const parsed = Papa.parse(trimmed, { delimiter: '\t', skipEmptyLines: 'greedy' });
+    const parsed = parser().parse(trimmed, { delimiter: '\t', skipEmptyLines: 'greedy' });
     return parsed.data.length < 1 ? { problem: 'empty' } : { rows: parsed.data };
   }
 
