@@ -163,7 +163,7 @@
         // An address that cannot be changed (a sandboxed frame): the tab's memory still holds it.
       }
     }
-    if (firstRunStarted) {
+    if (programReady) {
       rememberLanguage();
     }
   }
@@ -548,9 +548,9 @@
     // The program starts once its WebAssembly is inflated (at once after the first run), unless
     // another run has taken this one's place meanwhile.
     const thisRun = run;
-    programReady.then(() => {
+    programReady.then((binary) => {
       if (run === thisRun) {
-        createRtgWeryfikator({ rtgHost: thisRun.host, wasmBinary: programBinary });
+        createRtgWeryfikator({ rtgHost: thisRun.host, wasmBinary: binary });
       }
     }, () => {});
   }
@@ -628,8 +628,8 @@
   // The program's WebAssembly, deflated in the page (a zlib stream, in base64): inflated by the
   // browser's own DecompressionStream, or where a browser has none (older phones), by the small
   // inflater built into the page. The stream is fed from memory: a data: address or a Blob
-  // would go through the browser's other processes, which a cold start waits for.
-  let programBinary = null;
+  // would go through the browser's other processes, which a cold start waits for. Null until
+  // the first run starts, then the promise of the inflated WebAssembly.
   let programReady = null;
   function inflated() {
     const packed = document.getElementById('program-wasm');
@@ -650,9 +650,7 @@
     }
     // The deflated data between the stream's 2-byte header and its 4-byte checksum.
     const size = Number(packed.dataset.size);
-    return new Promise((resolve) => {
-      resolve(rtgInflate(bytes.subarray(2, bytes.length - 4), new Uint8Array(size)));
-    });
+    return rtgInflate(bytes.subarray(2, bytes.length - 4), new Uint8Array(size));
   }
 
   // The page is painted first, its heading and instructions, and the program is compiled and
@@ -661,11 +659,9 @@
   // The program is inflated meanwhile the tab's memory is read and the first run set up.
   // In a course platform that only shows the attempt (review, browse, a finished run), the run
   // it keeps is shown read-only, and the language stays the run's.
-  let firstRunStarted = false;
   function startFirstRun() {
-    programReady = inflated().then((binary) => {
-      programBinary = binary;
-    });
+    // Any failure, corrupt data included, comes as the promise's.
+    programReady = Promise.resolve().then(inflated);
     programReady.catch((error) => {
       show(String(error) + '\n', 'diagnostic');
       setState('ended', '');
@@ -673,12 +669,12 @@
     const program = document.createElement('script');
     program.textContent = document.getElementById('program').content.textContent;
     document.body.appendChild(program);
-    firstRunStarted = true;
     const chosenBefore = languageKept();
     if (chosenBefore && chosenBefore !== language) {
       useLanguage(chosenBefore);
+    } else {
+      rememberLanguage();
     }
-    rememberLanguage();
     const kept = lms ? lms.kept : keptRun.read();
     if (lms && lms.unreadable) {
       notice.textContent = words.unreadable;

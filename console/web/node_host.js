@@ -193,7 +193,8 @@ Module['rtgHost'] = (function () {
     },
     // Texts about the program itself (its usage, its version) are read by people, in UTF-8
     // wherever they go.
-    say: (stream, bytes) => writeAll(stream === 2 ? 2 : 1, Buffer.from(decoder.decode(bytes), 'utf8')),
+    say: (stream, bytes) =>
+      writeAll(stream === 2 ? 2 : 1, Buffer.from(decoder.decode(bytes), 'utf8')),
     read,
     sleep,
     waitForKey,
