@@ -1,28 +1,6 @@
 'use strict';
 // The page: a transcript of the dialogue, an entry line, and the host the program runs on.
 (function () {
-  const transcript = document.getElementById('transcript');
-  const scroller = document.getElementById('scroller');
-  const form = document.getElementById('entry-line');
-  const entry = document.getElementById('entry');
-  const prompt = document.getElementById('prompt');
-  const stateLine = document.getElementById('state');
-  const notice = document.getElementById('notice');
-  const controls = document.getElementById('controls');
-  const ended = document.getElementById('ended');
-  const again = document.getElementById('again');
-  const save = document.getElementById('save');
-  const print = document.getElementById('print');
-  const endedText = document.getElementById('ended-text');
-  const languages = document.getElementById('languages');
-  const switchQuestion = document.getElementById('switch-question');
-  const switchYes = document.getElementById('switch-yes');
-  const switchNo = document.getElementById('switch-no');
-  // Made when the program first writes: a legacy encoding's decoder has tables to load, which
-  // would hold back the first paint.
-  let decoder = null;
-  const encoder = new TextEncoder();
-
   // The page's own words in each language of the program; the program brings its own.
   const pageTexts = {
     pl: {
@@ -92,693 +70,794 @@
   };
   const languageKey = 'rtg-weryfikator-language';
   const isLanguage = (code) => Object.keys(pageTexts).includes(code);
-  let language = 'pl';
-  let words = pageTexts.pl;
-  function promptOutsideReading() {
-    return words.answer;
-  }
-
-  // The course platform, when the page runs in one (lms.js); null when the page is alone. There
-  // the platform keeps the run, and the tab keeps nothing.
-  const lms = rtgLms.connect(window, () => { notice.textContent = words.lmsTrouble; });
-
-  // The language of the run the platform keeps, else the one asked for by the address (#en,
-  // #pl), else Polish. The address keeps the language chosen (see useLanguage), so that a reload
-  // paints in it at once; the tab's memory of it is read only after the first paint, since the
-  // tab's storage is slow to open (see languageKept).
-  function languageAsked() {
-    if (lms && lms.kept && isLanguage(lms.kept.language)) {
-      return lms.kept.language;
-    }
-    const fromAddress = location.hash.slice(1);
-    return isLanguage(fromAddress) ? fromAddress : 'pl';
-  }
-  // The language this tab chose last, where the address could not keep it (a sandboxed frame);
-  // null when the address asks for one, or in a course platform.
-  function languageKept() {
-    if (lms || isLanguage(location.hash.slice(1))) {
-      return null;
-    }
-    try {
-      const kept = sessionStorage.getItem(languageKey);
-      return isLanguage(kept) ? kept : null;
-    } catch (error) {
-      return null;
-    }
-  }
-  function rememberLanguage() {
-    try {
-      if (!lms) {
-        sessionStorage.setItem(languageKey, language);
-      }
-    } catch (error) {
-      // Not kept: a reload starts in the language of the address.
+  // fn, once the browser has painted what the page shows now; soon in a tab that is hidden,
+  // which paints nothing until it is shown.
+  function afterNextPaint(fn) {
+    if (document.visibilityState === 'hidden') {
+      setTimeout(fn, 0);
+    } else {
+      requestAnimationFrame(() => setTimeout(fn, 0));
     }
   }
 
-  // The page in the language chosen: its words, the document's language, the switch, the
-  // address (so that a reload or a shared link keeps it) and the tab's memory of it.
-  function useLanguage(chosen) {
-    language = chosen;
-    words = pageTexts[chosen];
-    document.documentElement.lang = chosen;
-    document.title = words.title;
-    document.getElementById('heading').textContent = words.heading;
-    document.getElementById('instructions').textContent = words.instructions;
-    scroller.setAttribute('aria-label', words.transcript);
-    transcript.setAttribute('aria-label', words.transcript);
-    document.getElementById('submit').textContent = words.submit;
-    document.getElementById('ended-text').textContent = words.ended;
-    again.textContent = words.again;
-    save.textContent = words.save;
-    print.textContent = words.print;
-    for (const button of document.querySelectorAll('#languages button')) {
-      button.setAttribute('aria-pressed', String(button.dataset.language === chosen));
-    }
-    const address = location.pathname + location.search + (chosen === 'pl' ? '' : '#' + chosen);
-    if (location.hash.slice(1) !== (chosen === 'pl' ? '' : chosen)) {
-      try {
-        history.replaceState(history.state, '', address);
-      } catch (error) {
-        // An address that cannot be changed (a sandboxed frame): the tab's memory still holds it.
-      }
-    }
-    if (programReady) {
-      rememberLanguage();
-    }
+  // The program's WebAssembly, deflated in the page (a zlib stream, in base64, with its size):
+  // decoded, inflated by the browser's own DecompressionStream, or where a browser has none
+  // (older phones) by the small inflater built into the page, and compiled, where the browser
+  // can, away from the page's thread. The stream is fed from memory and read as it comes: a
+  // data: address, a Blob or a Response would each wait on the browser's other processes or its
+  // tasks, which a cold start is busy with. Null until the page has been painted, then the
+  // promise of the compiled program; any failure, corrupt data included, comes as its rejection,
+  // which each run that waits for it says.
+  let programReady = null;
+  function compileProgram() {
+    programReady = compiledProgram();
+    programReady.catch(() => {});  // said by the run that waits for it
   }
-
-  function setState(state, words) {
-    document.body.dataset.state = state;
-    stateLine.textContent = words;
+  async function compiledProgram() {
+    const packed = document.getElementById('program-wasm');
+    const deflated = decodedBase64(packed.content.textContent);
+    const size = Number(packed.dataset.size);
+    const binary = typeof DecompressionStream === 'function'
+      ? await inflatedByBrowser(deflated, size)
+      // The deflated data lies between the stream's 2-byte header and its 4-byte checksum.
+      : rtgInflate(deflated.subarray(2, deflated.length - 4), new Uint8Array(size));
+    return WebAssembly.compile(binary);
   }
-
-  // The transcript's last line, as it grows: the prompt a reading waits at.
-  let lastLine = '';
-  function show(text, className) {
-    const end = text.lastIndexOf('\n');
-    lastLine = end < 0 ? lastLine + text : text.slice(end + 1);
-    const node = className ? document.createElement('span') : document.createTextNode(text);
-    if (className) {
-      node.className = className;
-      node.textContent = text;
+  function decodedBase64(text) {
+    if (typeof Uint8Array.fromBase64 === 'function') {
+      return Uint8Array.fromBase64(text);
     }
-    transcript.appendChild(node);
-    showLatest();
+    const bytes = atob(text);
+    const decoded = new Uint8Array(bytes.length);
+    for (let i = 0; i < bytes.length; i += 1) {
+      decoded[i] = bytes.charCodeAt(i);
+    }
+    return decoded;
   }
-
-  // The latest text in view, once a frame however much is shown at once: reading the layout
-  // after every line would make a long replay take time in the square of its length. Where the
-  // page itself scrolls (narrow screens, large text), so does the page.
-  let latestShownSoon = false;
-  function showLatest() {
-    if (latestShownSoon) {
-      return;
-    }
-    latestShownSoon = true;
-    requestAnimationFrame(() => {
-      latestShownSoon = false;
-      scroller.scrollTop = scroller.scrollHeight;
-      document.scrollingElement.scrollTop = document.scrollingElement.scrollHeight;
+  async function inflatedByBrowser(deflated, size) {
+    const source = new ReadableStream({
+      start(controller) {
+        controller.enqueue(deflated);
+        controller.close();
+      },
     });
+    const reader = source.pipeThrough(new DecompressionStream('deflate')).getReader();
+    const binary = new Uint8Array(size);
+    let filled = 0;
+    for (let part = await reader.read(); !part.done; part = await reader.read()) {
+      if (filled + part.value.length > size) {
+        throw new Error('the program inflates to more than its size');
+      }
+      binary.set(part.value, filled);
+      filled += part.value.length;
+    }
+    if (filled !== size) {
+      throw new Error('the program inflates to less than its size');
+    }
+    return binary;
   }
 
-  function currentPrompt() {
-    return lastLine.trim() || promptOutsideReading();
-  }
+  // The page is painted first, as its markup has it, and set up just after: its script would
+  // otherwise hold that paint back. Where the first paint must show what the markup does not
+  // (another language asked for by the address, or a course platform, whose run may be in
+  // another language), the page is set up at once, and only the program waits for the paint.
+  // Once painted, the program is decoded, inflated and its compiling begun before anything
+  // else: the compiling, away from the page's thread, goes on while the page is set up, the
+  // tab's memory is read and the first run made ready. A tab opened in the background paints
+  // nothing until it is shown, so there it all starts at once.
+  const asked = location.hash.slice(1);
+  const setUpAtOnce = (isLanguage(asked) && asked !== 'pl') || rtgLms.reachable(window);
+  const firstRun = setUpAtOnce ? setUpPage() : null;
+  afterNextPaint(() => {
+    compileProgram();
+    setTimeout(() => (firstRun || setUpPage())(), 0);
+  });
 
-  // What this tab keeps of its run, so that a phone that discards the tab in the background loses
-  // nothing: the lines entered, the pauses served and whether the run has ended. It lives in the
-  // tab's sessionStorage only, as long as the tab, and never leaves the device.
-  //
-  // What is read back is checked whole (it may have been tampered with): a run that cannot be
-  // replayed as it is is dropped, and the page starts anew and says so. When the tab's storage
-  // is full, the last run that fitted stays kept (a reload goes back to that point), and the
-  // page says so once.
-  const keptRun = {
-    key: 'rtg-weryfikator-run',
-    full: false,
-    read() {
-      if (lms) {
+  // The page's elements, its handlers and the course platform's session; returns what starts
+  // the first run.
+  function setUpPage() {
+    const transcript = document.getElementById('transcript');
+    const scroller = document.getElementById('scroller');
+    const form = document.getElementById('entry-line');
+    const entry = document.getElementById('entry');
+    const prompt = document.getElementById('prompt');
+    const stateLine = document.getElementById('state');
+    const notice = document.getElementById('notice');
+    const controls = document.getElementById('controls');
+    const ended = document.getElementById('ended');
+    const again = document.getElementById('again');
+    const save = document.getElementById('save');
+    const print = document.getElementById('print');
+    const endedText = document.getElementById('ended-text');
+    const languages = document.getElementById('languages');
+    const switchQuestion = document.getElementById('switch-question');
+    const switchYes = document.getElementById('switch-yes');
+    const switchNo = document.getElementById('switch-no');
+    // Made when the program first writes: a legacy encoding's decoder has tables to load, which
+    // would hold back the program's start.
+    let decoder = null;
+    const encoder = new TextEncoder();
+
+    let language = 'pl';
+    // Whether the tab's memory of the language has been read: only then is it written.
+    let languageSettled = false;
+    let words = pageTexts.pl;
+    function promptOutsideReading() {
+      return words.answer;
+    }
+
+    // The course platform, when the page runs in one (lms.js); null when the page is alone. There
+    // the platform keeps the run, and the tab keeps nothing.
+    const lms = rtgLms.connect(window, () => { notice.textContent = words.lmsTrouble; });
+
+    // The language of the run the platform keeps, else the one asked for by the address (#en,
+    // #pl), else Polish. The address keeps the language chosen (see useLanguage), so that a reload
+    // paints in it at once; the tab's memory of it is read only after the first paint, since the
+    // tab's storage is slow to open (see languageKept).
+    function languageAsked() {
+      if (lms && lms.kept && isLanguage(lms.kept.language)) {
+        return lms.kept.language;
+      }
+      const fromAddress = location.hash.slice(1);
+      return isLanguage(fromAddress) ? fromAddress : 'pl';
+    }
+    // The language this tab chose last, where the address could not keep it (a sandboxed frame);
+    // null when the address asks for one, or in a course platform.
+    function languageKept() {
+      if (lms || isLanguage(location.hash.slice(1))) {
         return null;
       }
-      let text = null;
       try {
-        text = sessionStorage.getItem(this.key);
+        const kept = sessionStorage.getItem(languageKey);
+        return isLanguage(kept) ? kept : null;
       } catch (error) {
         return null;
       }
-      if (text === null) {
-        return null;
-      }
+    }
+    function rememberLanguage() {
       try {
-        const kept = JSON.parse(text);
-        if (this.usable(kept)) {
-          return { lines: kept.lines, pauses: kept.pauses, ended: kept.ended,
-                   language: kept.language || 'pl' };
+        if (!lms) {
+          sessionStorage.setItem(languageKey, language);
         }
       } catch (error) {
-        // Not even JSON: unusable like any other.
+        // Not kept: a reload starts in the language of the address.
       }
-      this.clear();
-      notice.textContent = words.unreadable;
-      return null;
-    },
-    usable(kept) {
-      return kept !== null && typeof kept === 'object' && Array.isArray(kept.lines) &&
-        kept.lines.every((line) => typeof line === 'string') &&
-        Number.isSafeInteger(kept.pauses) && kept.pauses >= 0 &&
-        typeof kept.ended === 'boolean' &&
-        (kept.language === undefined || isLanguage(kept.language));
-    },
-    write(run) {
-      if (lms) {
+    }
+
+    // The page in the language chosen: its words, the document's language, the switch, the
+    // address (so that a reload or a shared link keeps it) and the tab's memory of it.
+    function useLanguage(chosen) {
+      language = chosen;
+      words = pageTexts[chosen];
+      document.documentElement.lang = chosen;
+      document.title = words.title;
+      document.getElementById('heading').textContent = words.heading;
+      document.getElementById('instructions').textContent = words.instructions;
+      scroller.setAttribute('aria-label', words.transcript);
+      transcript.setAttribute('aria-label', words.transcript);
+      document.getElementById('submit').textContent = words.submit;
+      document.getElementById('ended-text').textContent = words.ended;
+      again.textContent = words.again;
+      save.textContent = words.save;
+      print.textContent = words.print;
+      for (const button of document.querySelectorAll('#languages button')) {
+        button.setAttribute('aria-pressed', String(button.dataset.language === chosen));
+      }
+      const address = location.pathname + location.search + (chosen === 'pl' ? '' : '#' + chosen);
+      if (location.hash.slice(1) !== (chosen === 'pl' ? '' : chosen)) {
+        try {
+          history.replaceState(history.state, '', address);
+        } catch (error) {
+          // An address that cannot be changed (a sandboxed frame): the tab's memory still holds it.
+        }
+      }
+      if (languageSettled) {
+        rememberLanguage();
+      }
+    }
+
+    function setState(state, words) {
+      document.body.dataset.state = state;
+      stateLine.textContent = words;
+    }
+
+    // The transcript's last line, as it grows: the prompt a reading waits at.
+    let lastLine = '';
+    function show(text, className) {
+      const end = text.lastIndexOf('\n');
+      lastLine = end < 0 ? lastLine + text : text.slice(end + 1);
+      const node = className ? document.createElement('span') : document.createTextNode(text);
+      if (className) {
+        node.className = className;
+        node.textContent = text;
+      }
+      transcript.appendChild(node);
+      if (controlsAwaited) {
+        afterNextPaint(revealControls);
+      }
+      showLatest();
+    }
+
+    // A run's entry line comes just after its first words, not before: the set-up and layout of
+    // its controls, costly in a page just opened, hold back neither the program's start nor the
+    // paint of its first words.
+    let controlsAwaited = false;
+    function revealControls() {
+      if (!controlsAwaited) {
         return;
       }
-      try {
-        sessionStorage.setItem(this.key, JSON.stringify(run));
-      } catch (error) {
-        // Storage refused: the run goes on, and what was kept stays. Full, or none at all (a
-        // frame sandboxed without its origin has none): the page says which, once.
-        if (!this.full) {
-          this.full = true;
-          notice.textContent = this.available() ? words.full : words.noStorage;
-        }
+      controlsAwaited = false;
+      controls.hidden = false;
+      if (!form.hidden) {
+        entry.focus();
       }
-    },
-    available() {
-      try {
-        return sessionStorage.length >= 0;
-      } catch (error) {
-        return false;
-      }
-    },
-    clear() {
-      this.full = false;
-      if (lms) {
+    }
+
+    // The latest text in view, once a frame however much is shown at once: reading the layout
+    // after every line would make a long replay take time in the square of its length. Where the
+    // page itself scrolls (narrow screens, large text), so does the page.
+    let latestShownSoon = false;
+    function showLatest() {
+      if (latestShownSoon) {
         return;
       }
-      try {
-        sessionStorage.removeItem(this.key);
-      } catch (error) {
-        // Nothing was kept.
-      }
-    },
-  };
-
-  // One run of the program. Lines entered go into a queue whenever they are entered; a reading
-  // takes them in order and echoes each as it takes it, as a console shows typed-ahead input.
-  // A kept run is replayed: its lines are entered at once and the pauses it served are skipped,
-  // so that the same engine shows the same transcript and goes on live where the run was.
-  // readOnly: the kept run is only shown, up to where it stopped, and nothing more is asked.
-  function newRun(kept, readOnly) {
-    const record = { lines: kept ? kept.lines.slice() : [], pauses: kept ? kept.pauses : 0,
-                     ended: kept ? kept.ended : false, language };
-    // What the course platform is told of this run, when it records it.
-    const tracker = lms && !readOnly && lms.recording() ? lms.track(kept) : null;
-    // A run left for another (a new language chosen half-way) says and keeps nothing more, and
-    // its program waits for ever where it was, to be dropped with it.
-    let abandoned = false;
-    const never = () => new Promise(() => {});
-    let pausesToSkip = readOnly ? Infinity : record.pauses;
-    const lines = record.lines.slice();
-    // Lines of a restored run are replayed, not answered again.
-    const replayed = record.lines.length;
-    let lineIndex = 0;  // of record.lines, the next to be taken
-    let latency = 0;
-    let pendingBytes = null;  // the rest of a line longer than a reading asked for
-    let lineEntered = null;
-    let keyPressed = null;
-
-    // A long replay lets the browser draw and take input every so many lines.
-    const linesBetweenBreaths = 200;
-    let linesTaken = 0;
-    function breathe() {
-      linesTaken += 1;
-      return linesTaken % linesBetweenBreaths === 0
-        ? new Promise((resolve) => setTimeout(resolve, 0)) : null;
+      latestShownSoon = true;
+      requestAnimationFrame(() => {
+        latestShownSoon = false;
+        scroller.scrollTop = scroller.scrollHeight;
+        document.scrollingElement.scrollTop = document.scrollingElement.scrollHeight;
+      });
     }
 
-    // Where a restored run had refused answers left out, a note stands in their place, and the
-    // prompt is shown again as after a refusal.
-    function showLeftOut() {
-      while (typeof lines[0] === 'number') {
-        const refused = lines.shift();
-        show(words.leftOut(refused) + '\n' + lastLine, 'left-out');
-        if (tracker) {
-          tracker.leftOut(refused);
+    function currentPrompt() {
+      return lastLine.trim() || promptOutsideReading();
+    }
+
+    // What this tab keeps of its run, so that a phone that discards the tab in the background loses
+    // nothing: the lines entered, the pauses served and whether the run has ended. It lives in the
+    // tab's sessionStorage only, as long as the tab, and never leaves the device.
+    //
+    // What is read back is checked whole (it may have been tampered with): a run that cannot be
+    // replayed as it is is dropped, and the page starts anew and says so. When the tab's storage
+    // is full, the last run that fitted stays kept (a reload goes back to that point), and the
+    // page says so once.
+    const keptRun = {
+      key: 'rtg-weryfikator-run',
+      full: false,
+      read() {
+        if (lms) {
+          return null;
         }
-        lineIndex += 1;
-      }
-    }
-
-    function takeLine(size) {
-      if (!pendingBytes) {
-        const line = lines.shift();
-        if (tracker) {
-          tracker.taken(line, lineIndex, latency);
+        let text = null;
+        try {
+          text = sessionStorage.getItem(this.key);
+        } catch (error) {
+          return null;
         }
-        lineIndex += 1;
-        show(line + '\n', 'entry');
-        pendingBytes = encoder.encode(line + '\n');
-      }
-      const taken = pendingBytes.subarray(0, size);
-      pendingBytes = taken.length < pendingBytes.length ? pendingBytes.subarray(taken.length) : null;
-      return taken;
-    }
-
-    // The program's words, as the platform learns them: a prompt asks (and, once an answer has
-    // moved the run on, the run is kept), anything else follows the entry taken.
-    function tell(text) {
-      const label = rtgLms.promptLabel(text);
-      if (label === null) {
-        tracker.said(text);
-      } else if (tracker.prompted(label) && lineIndex > replayed) {
-        lms.keep(tracker, record);
-      }
-    }
-
-    // A kept run shown read-only has been shown as far as it goes.
-    function shownWhole() {
-      showReadOnlyEnd();
-      return never();
-    }
-
-    const host = {
-      arguments: () => (record.language === 'pl' ? [] : ['--lang=' + record.language]),
-      outputIsTerminal: () => true,
-      write(stream, bytes) {
-        if (!abandoned) {
-          decoder = decoder || new TextDecoder('windows-1250');
-          const text = decoder.decode(bytes);
-          show(text, stream === 2 ? 'diagnostic' : '');
-          if (tracker) {
-            tell(text);
+        if (text === null) {
+          return null;
+        }
+        try {
+          const kept = JSON.parse(text);
+          if (this.usable(kept)) {
+            return { lines: kept.lines, pauses: kept.pauses, ended: kept.ended,
+                     language: kept.language || 'pl' };
+          }
+        } catch (error) {
+          // Not even JSON: unusable like any other.
+        }
+        this.clear();
+        notice.textContent = words.unreadable;
+        return null;
+      },
+      usable(kept) {
+        return kept !== null && typeof kept === 'object' && Array.isArray(kept.lines) &&
+          kept.lines.every((line) => typeof line === 'string') &&
+          Number.isSafeInteger(kept.pauses) && kept.pauses >= 0 &&
+          typeof kept.ended === 'boolean' &&
+          (kept.language === undefined || isLanguage(kept.language));
+      },
+      write(run) {
+        if (lms) {
+          return;
+        }
+        try {
+          sessionStorage.setItem(this.key, JSON.stringify(run));
+        } catch (error) {
+          // Storage refused: the run goes on, and what was kept stays. Full, or none at all (a
+          // frame sandboxed without its origin has none): the page says which, once.
+          if (!this.full) {
+            this.full = true;
+            notice.textContent = this.available() ? words.full : words.noStorage;
           }
         }
       },
-      // The page is given no arguments that ask for the usage; were it, it would show it.
-      say(stream, bytes) {
-        host.write(stream, bytes);
-        return true;
+      available() {
+        try {
+          return sessionStorage.length >= 0;
+        } catch (error) {
+          return false;
+        }
       },
-      async read(size) {
-        if (abandoned) {
-          return never();
+      clear() {
+        this.full = false;
+        if (lms) {
+          return;
         }
-        if (!pendingBytes && tracker) {
-          tracker.exhausted();
+        try {
+          sessionStorage.removeItem(this.key);
+        } catch (error) {
+          // Nothing was kept.
         }
-        showLeftOut();
-        latency = 0;
-        if (!pendingBytes && lines.length === 0) {
+      },
+    };
+
+    // One run of the program. Lines entered go into a queue whenever they are entered; a reading
+    // takes them in order and echoes each as it takes it, as a console shows typed-ahead input.
+    // A kept run is replayed: its lines are entered at once and the pauses it served are skipped,
+    // so that the same engine shows the same transcript and goes on live where the run was.
+    // readOnly: the kept run is only shown, up to where it stopped, and nothing more is asked.
+    function newRun(kept, readOnly) {
+      const record = { lines: kept ? kept.lines.slice() : [], pauses: kept ? kept.pauses : 0,
+                       ended: kept ? kept.ended : false, language };
+      // What the course platform is told of this run, when it records it.
+      const tracker = lms && !readOnly && lms.recording() ? lms.track(kept) : null;
+      // A run left for another (a new language chosen half-way) says and keeps nothing more, and
+      // its program waits for ever where it was, to be dropped with it.
+      let abandoned = false;
+      const never = () => new Promise(() => {});
+      let pausesToSkip = readOnly ? Infinity : record.pauses;
+      const lines = record.lines.slice();
+      // Lines of a restored run are replayed, not answered again.
+      const replayed = record.lines.length;
+      let lineIndex = 0;  // of record.lines, the next to be taken
+      let latency = 0;
+      let pendingBytes = null;  // the rest of a line longer than a reading asked for
+      let lineEntered = null;
+      let keyPressed = null;
+
+      // A long replay lets the browser draw and take input every so many lines.
+      const linesBetweenBreaths = 200;
+      let linesTaken = 0;
+      function breathe() {
+        linesTaken += 1;
+        return linesTaken % linesBetweenBreaths === 0
+          ? new Promise((resolve) => setTimeout(resolve, 0)) : null;
+      }
+
+      // Where a restored run had refused answers left out, a note stands in their place, and the
+      // prompt is shown again as after a refusal.
+      function showLeftOut() {
+        while (typeof lines[0] === 'number') {
+          const refused = lines.shift();
+          show(words.leftOut(refused) + '\n' + lastLine, 'left-out');
+          if (tracker) {
+            tracker.leftOut(refused);
+          }
+          lineIndex += 1;
+        }
+      }
+
+      function takeLine(size) {
+        if (!pendingBytes) {
+          const line = lines.shift();
+          if (tracker) {
+            tracker.taken(line, lineIndex, latency);
+          }
+          lineIndex += 1;
+          show(line + '\n', 'entry');
+          pendingBytes = encoder.encode(line + '\n');
+        }
+        const taken = pendingBytes.subarray(0, size);
+        pendingBytes = taken.length < pendingBytes.length ? pendingBytes.subarray(taken.length) : null;
+        return taken;
+      }
+
+      // The program's words, as the platform learns them: a prompt asks (and, once an answer has
+      // moved the run on, the run is kept), anything else follows the entry taken.
+      function tell(text) {
+        const label = rtgLms.promptLabel(text);
+        if (label === null) {
+          tracker.said(text);
+        } else if (tracker.prompted(label) && lineIndex > replayed) {
+          lms.keep(tracker, record);
+        }
+      }
+
+      // A kept run shown read-only has been shown as far as it goes.
+      function shownWhole() {
+        showReadOnlyEnd();
+        return never();
+      }
+
+      const host = {
+        arguments: () => (record.language === 'pl' ? [] : ['--lang=' + record.language]),
+        outputIsTerminal: () => true,
+        write(stream, bytes) {
+          if (!abandoned) {
+            decoder = decoder || new TextDecoder('windows-1250');
+            const text = decoder.decode(bytes);
+            show(text, stream === 2 ? 'diagnostic' : '');
+            if (tracker) {
+              tell(text);
+            }
+          }
+        },
+        // The page is given no arguments that ask for the usage; were it, it would show it.
+        say(stream, bytes) {
+          host.write(stream, bytes);
+          return true;
+        },
+        async read(size) {
+          if (abandoned) {
+            return never();
+          }
+          if (!pendingBytes && tracker) {
+            tracker.exhausted();
+          }
+          showLeftOut();
+          latency = 0;
+          if (!pendingBytes && lines.length === 0) {
+            if (readOnly) {
+              return shownWhole();
+            }
+            prompt.textContent = currentPrompt();
+            setState('reading', '');
+            const shownAt = performance.now();
+            await new Promise((resolve) => { lineEntered = resolve; });
+            latency = performance.now() - shownAt;
+          } else if (!pendingBytes) {
+            await breathe();
+          }
+          return abandoned ? never() : takeLine(size);
+        },
+        async sleep(milliseconds) {
+          if (pausesToSkip > 0) {
+            pausesToSkip -= 1;
+            return;
+          }
+          prompt.textContent = promptOutsideReading();
+          setState('pausing', words.pausing);
+          const end = performance.now() + milliseconds;
+          for (let left = milliseconds; left > 0; left = end - performance.now()) {
+            await new Promise((resolve) => setTimeout(resolve, left));
+          }
+          if (abandoned) {
+            return never();
+          }
+          record.pauses += 1;
+          keptRun.write(record);
+          setState('running', '');
+        },
+        async waitForKey() {
           if (readOnly) {
             return shownWhole();
           }
-          prompt.textContent = currentPrompt();
-          setState('reading', '');
-          const shownAt = performance.now();
-          await new Promise((resolve) => { lineEntered = resolve; });
-          latency = performance.now() - shownAt;
-        } else if (!pendingBytes) {
-          await breathe();
-        }
-        return abandoned ? never() : takeLine(size);
-      },
-      async sleep(milliseconds) {
-        if (pausesToSkip > 0) {
-          pausesToSkip -= 1;
-          return;
-        }
-        prompt.textContent = promptOutsideReading();
-        setState('pausing', words.pausing);
-        const end = performance.now() + milliseconds;
-        for (let left = milliseconds; left > 0; left = end - performance.now()) {
-          await new Promise((resolve) => setTimeout(resolve, left));
-        }
-        if (abandoned) {
-          return never();
-        }
-        record.pauses += 1;
-        keptRun.write(record);
-        setState('running', '');
-      },
-      async waitForKey() {
-        if (readOnly) {
-          return shownWhole();
-        }
-        if (tracker && !abandoned) {
-          lms.complete(tracker, { ...record, ended: true });
-        }
-        if (record.ended) {
-          return;
-        }
-        prompt.textContent = promptOutsideReading();
-        setState('key', words.key);
-        await new Promise((resolve) => { keyPressed = resolve; });
-        keyPressed = null;
-        record.ended = true;
-        keptRun.write(record);
-      },
-      // The key that ended the run may still be down, repeat or be pressed again: focus goes to
-      // the transcript, where keys only scroll, so that the run is never started anew by it.
-      // The buttons are a Tab away, or a click or a tap. They are taller than the entry line
-      // they replace, so the transcript is scrolled to its end again.
-      finished() {
-        if (abandoned) {
-          return;
-        }
-        if (tracker) {
-          lms.finish();
-        }
-        showEnd(words.ended, true);
-      },
-      failed(error) {
-        if (abandoned) {
-          return;
-        }
-        show('\n' + String(error) + '\n', 'diagnostic');
-        host.finished();
-      },
-    };
-
-    return {
-      host,
-      record,
-      tracker,
-      // Whether the run is still going: started, and not yet ended.
-      underWay: () => !readOnly && !record.ended && document.body.dataset.state !== 'ended',
-      // Whether the student has answered anything: a blank line is no answer.
-      answered: () => record.lines.some((line) => typeof line === 'number' || line.trim() !== ''),
-      abandon() {
-        abandoned = true;
-        lineEntered = null;
-        keyPressed = null;
-        if (tracker) {
-          tracker.drop();
-        }
-      },
-      enter(line) {
-        lines.push(line);
-        record.lines.push(line);
-        keptRun.write(record);
-        if (lineEntered) {
-          const resume = lineEntered;
-          lineEntered = null;
-          resume();
-        }
-      },
-      // Any key but a lone modifier, a click or a tap ends the key wait.
-      press() {
-        if (keyPressed) {
-          keyPressed();
-          return true;
-        }
-        return false;
-      },
-    };
-  }
-
-  // The end of a run, or of a kept run shown read-only: the entry line gives way to the
-  // closing words and buttons. "Run again" only where a new run may start.
-  function showEnd(text, runAgain) {
-    form.hidden = true;
-    ended.hidden = false;
-    endedText.textContent = text;
-    again.hidden = !runAgain;
-    setState('ended', '');
-    showLatest();
-    scroller.focus();
-  }
-
-  // In review or browse, the attempt is only shown; a finished run opened again may be
-  // followed by a run of practice, which the platform does not record.
-  function showReadOnlyEnd() {
-    showEnd(words.review, !lms.reviewing);
-  }
-
-  let run = null;
-
-  // A new run, or a kept one replayed. readOnly: the kept run only shown.
-  function start(kept, readOnly) {
-    if (!kept) {
-      keptRun.clear();
-    }
-    if (run) {
-      run.abandon();
-    }
-    closeSwitchQuestion();
-    transcript.textContent = '';
-    lastLine = '';
-    entry.value = '';
-    ended.hidden = true;
-    // The entry line comes with the program: left out of the first paint, its controls' set-up
-    // does not hold the heading back.
-    controls.hidden = false;
-    form.hidden = Boolean(readOnly);
-    prompt.textContent = promptOutsideReading();
-    setState('starting', '');
-    run = newRun(kept, Boolean(readOnly));
-    if (lms && !readOnly && lms.recordsNoMore()) {
-      notice.textContent = words.notRecorded;
-    }
-    if (!readOnly) {
-      entry.focus();
-    }
-    // The program starts once its WebAssembly is inflated (at once after the first run), unless
-    // another run has taken this one's place meanwhile.
-    const thisRun = run;
-    programReady.then((binary) => {
-      if (run === thisRun) {
-        createRtgWeryfikator({ rtgHost: thisRun.host, wasmBinary: binary });
-      }
-    }, () => {});
-  }
-
-  // The line typed is taken by Enter or the button, never by the form's submission: a frame
-  // sandboxed without forms blocks that. The form's own submission, where it happens, does the
-  // same once.
-  function enterLine() {
-    if (document.body.dataset.state === 'key' || form.hidden || !run) {
-      return;
-    }
-    run.enter(entry.value);
-    entry.value = '';
-  }
-  entry.addEventListener('keydown', (event) => {
-    if (event.key === 'Enter' && !event.isComposing) {
-      event.preventDefault();
-      enterLine();
-    }
-  });
-  document.getElementById('submit').addEventListener('click', (event) => {
-    event.preventDefault();
-    enterLine();
-    entry.focus();
-  });
-  form.addEventListener('submit', (event) => {
-    event.preventDefault();
-    enterLine();
-  });
-
-  const modifiers = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock',
-    'ScrollLock', 'OS', 'Fn', 'FnLock', 'Hyper', 'Super', 'Symbol', 'SymbolLock']);
-  document.addEventListener('keydown', (event) => {
-    if (!modifiers.has(event.key) && run && run.press()) {
-      event.preventDefault();
-    }
-  }, true);
-  document.addEventListener('pointerdown', (event) => {
-    if (run && run.press()) {
-      event.preventDefault();
-    }
-  }, true);
-
-  // Focus stays in the entry line, so that nobody has to tap around.
-  document.addEventListener('click', (event) => {
-    if (!form.hidden && !event.target.closest('button, input, a')) {
-      entry.focus();
-    }
-  });
-
-  // A phone turned, a keyboard shown or a zoom: the latest text stays in view.
-  window.addEventListener('resize', showLatest);
-
-  again.addEventListener('click', () => {
-    notice.textContent = '';
-    start(null);
-  });
-  // The transcript as a UTF-8 text file, made in memory: nothing leaves the device.
-  let savedFile = null;
-  save.addEventListener('click', () => {
-    if (savedFile) {
-      URL.revokeObjectURL(savedFile);
-    }
-    savedFile = URL.createObjectURL(
-      new Blob([transcript.innerText], { type: 'text/plain;charset=utf-8' }));
-    const link = document.createElement('a');
-    link.href = savedFile;
-    link.download = words.fileName;
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-  });
-  print.addEventListener('click', () => window.print());
-
-  // The program's WebAssembly, deflated in the page (a zlib stream, in base64): inflated by the
-  // browser's own DecompressionStream, or where a browser has none (older phones), by the small
-  // inflater built into the page. The stream is fed from memory: a data: address or a Blob
-  // would go through the browser's other processes, which a cold start waits for. Null until
-  // the first run starts, then the promise of the inflated WebAssembly.
-  let programReady = null;
-  function inflated() {
-    const packed = document.getElementById('program-wasm');
-    const text = atob(packed.content.textContent);
-    const bytes = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; i += 1) {
-      bytes[i] = text.charCodeAt(i);
-    }
-    if (typeof DecompressionStream === 'function') {
-      const deflated = new ReadableStream({
-        start(controller) {
-          controller.enqueue(bytes);
-          controller.close();
+          if (tracker && !abandoned) {
+            lms.complete(tracker, { ...record, ended: true });
+          }
+          if (record.ended) {
+            return;
+          }
+          prompt.textContent = promptOutsideReading();
+          setState('key', words.key);
+          await new Promise((resolve) => { keyPressed = resolve; });
+          keyPressed = null;
+          record.ended = true;
+          keptRun.write(record);
         },
-      });
-      return new Response(deflated.pipeThrough(new DecompressionStream('deflate'))).arrayBuffer()
-        .then((buffer) => new Uint8Array(buffer));
-    }
-    // The deflated data between the stream's 2-byte header and its 4-byte checksum.
-    const size = Number(packed.dataset.size);
-    return rtgInflate(bytes.subarray(2, bytes.length - 4), new Uint8Array(size));
-  }
+        // The key that ended the run may still be down, repeat or be pressed again: focus goes to
+        // the transcript, where keys only scroll, so that the run is never started anew by it.
+        // The buttons are a Tab away, or a click or a tap. They are taller than the entry line
+        // they replace, so the transcript is scrolled to its end again.
+        finished() {
+          if (abandoned) {
+            return;
+          }
+          if (tracker) {
+            lms.finish();
+          }
+          showEnd(words.ended, true);
+        },
+        failed(error) {
+          if (abandoned) {
+            return;
+          }
+          show('\n' + String(error) + '\n', 'diagnostic');
+          host.finished();
+        },
+      };
 
-  // The page is painted first, its heading and instructions, and the program is compiled and
-  // started just after: the program's script would otherwise hold back the first paint. A tab
-  // opened in the background paints nothing until it is shown, so there it starts at once.
-  // The program is inflated meanwhile the tab's memory is read and the first run set up.
-  // In a course platform that only shows the attempt (review, browse, a finished run), the run
-  // it keeps is shown read-only, and the language stays the run's.
-  function startFirstRun() {
-    // Any failure, corrupt data included, comes as the promise's.
-    programReady = Promise.resolve().then(inflated);
-    programReady.catch((error) => {
-      show(String(error) + '\n', 'diagnostic');
+      return {
+        host,
+        record,
+        tracker,
+        // Whether the run is still going: started, and not yet ended.
+        underWay: () => !readOnly && !record.ended && document.body.dataset.state !== 'ended',
+        // Whether the student has answered anything: a blank line is no answer.
+        answered: () => record.lines.some((line) => typeof line === 'number' || line.trim() !== ''),
+        abandon() {
+          abandoned = true;
+          lineEntered = null;
+          keyPressed = null;
+          if (tracker) {
+            tracker.drop();
+          }
+        },
+        enter(line) {
+          lines.push(line);
+          record.lines.push(line);
+          keptRun.write(record);
+          if (lineEntered) {
+            const resume = lineEntered;
+            lineEntered = null;
+            resume();
+          }
+        },
+        // Any key but a lone modifier, a click or a tap ends the key wait.
+        press() {
+          if (keyPressed) {
+            keyPressed();
+            return true;
+          }
+          return false;
+        },
+      };
+    }
+
+    // The end of a run, or of a kept run shown read-only: the entry line gives way to the
+    // closing words and buttons. "Run again" only where a new run may start.
+    function showEnd(text, runAgain) {
+      revealControls();
+      form.hidden = true;
+      ended.hidden = false;
+      endedText.textContent = text;
+      again.hidden = !runAgain;
       setState('ended', '');
-    });
-    const program = document.createElement('script');
-    program.textContent = document.getElementById('program').content.textContent;
-    document.body.appendChild(program);
-    const chosenBefore = languageKept();
-    if (chosenBefore && chosenBefore !== language) {
-      useLanguage(chosenBefore);
-    } else {
-      rememberLanguage();
+      showLatest();
+      scroller.focus();
     }
-    const kept = lms ? lms.kept : keptRun.read();
-    if (lms && lms.unreadable) {
-      notice.textContent = words.unreadable;
-    } else if (kept && kept.lost) {
-      notice.textContent = words.lost;
-    }
-    if (lms && lms.readOnly) {
-      languages.hidden = true;
-      if (kept) {
-        start(kept, true);
-      } else {
-        controls.hidden = false;
-        form.hidden = true;
-        notice.textContent = words.nothingKept;
-        setState('ended', '');
-      }
-      return;
-    }
-    start(kept && kept.language === language ? kept : null);
-  }
 
-  // Another language starts a new run in it. Once the student has answered something, the page
-  // asks first, in the language chosen, and the run goes on unless they say so.
-  let languageAsking = null;
-  function switchLanguage(chosen) {
-    if (chosen === language || !isLanguage(chosen) || languages.hidden) {
-      return;
+    // In review or browse, the attempt is only shown; a finished run opened again may be
+    // followed by a run of practice, which the platform does not record.
+    function showReadOnlyEnd() {
+      showEnd(words.review, !lms.reviewing);
     }
-    if (run !== null && run.underWay() && run.answered()) {
-      askBeforeSwitching(chosen);
-      return;
-    }
-    useLanguage(chosen);
-    notice.textContent = '';
-    if (run) {
-      start(null);
-    }
-  }
-  function askBeforeSwitching(chosen) {
-    languageAsking = chosen;
-    const asked = pageTexts[chosen];
-    for (const [element, text, lang] of [[document.getElementById('switch-text'), asked.switchQuestion, chosen],
-                                          [switchYes, asked.switchYes, chosen],
-                                          [switchNo, words.switchNo, language]]) {
-      element.textContent = text;
-      element.lang = lang;
-    }
-    switchQuestion.hidden = false;
-    switchYes.focus();
-  }
-  function closeSwitchQuestion() {
-    languageAsking = null;
-    switchQuestion.hidden = true;
-  }
-  switchYes.addEventListener('click', () => {
-    const chosen = languageAsking;
-    closeSwitchQuestion();
-    if (chosen) {
-      useLanguage(chosen);
-      start(null);
-      notice.textContent = words.switched;
-    }
-  });
-  switchNo.addEventListener('click', () => {
-    closeSwitchQuestion();
-    // The address goes back to the run's language, should it have asked for the other.
-    useLanguage(language);
-    entry.focus();
-  });
-  for (const button of document.querySelectorAll('#languages button')) {
-    button.addEventListener('click', () => switchLanguage(button.dataset.language));
-  }
-  window.addEventListener('hashchange', () => switchLanguage(location.hash.slice(1) || 'pl'));
 
-  // In a course platform: what is there is committed whenever the page is hidden, and the
-  // session ends once, when the page goes (pagehide; never unload, which browsers no longer
-  // run to its end). A page the browser kept in its cache and shows again opens a new session
-  // for its run where the platform allows it, or says that the run is no longer recorded.
-  if (lms) {
-    const keepRun = () => {
-      if (run && run.tracker) {
-        lms.keep(run.tracker, run.record);
+    let run = null;
+
+    // A new run, or a kept one replayed. readOnly: the kept run only shown.
+    function start(kept, readOnly) {
+      if (!kept) {
+        keptRun.clear();
       }
-    };
-    document.addEventListener('visibilitychange', () => {
-      if (document.visibilityState === 'hidden') {
-        keepRun();
+      if (run) {
+        run.abandon();
       }
-    });
-    window.addEventListener('pagehide', () => {
-      keepRun();
-      lms.finish();
-    });
-    window.addEventListener('pageshow', (event) => {
-      if (event.persisted && run && run.tracker && run.underWay() && !lms.reopen()) {
+      closeSwitchQuestion();
+      transcript.textContent = '';
+      lastLine = '';
+      entry.value = '';
+      ended.hidden = true;
+      controlsAwaited = true;
+      form.hidden = Boolean(readOnly);
+      prompt.textContent = promptOutsideReading();
+      setState('starting', '');
+      run = newRun(kept, Boolean(readOnly));
+      if (lms && !readOnly && lms.recordsNoMore()) {
         notice.textContent = words.notRecorded;
       }
-    });
-  }
+      // The program starts once its WebAssembly is compiled (at once after the first run), unless
+      // another run has taken this one's place meanwhile. Every run is an instance of its own of
+      // the one compiled program.
+      const thisRun = run;
+      programReady.then((program) => {
+        if (run === thisRun) {
+          createRtgWeryfikator({ rtgHost: thisRun.host, instantiateWasm: instanceOf(program) });
+        }
+      }, (error) => {
+        if (run === thisRun) {
+          show(String(error) + '\n', 'diagnostic');
+          setState('ended', '');
+        }
+      });
+    }
 
-  useLanguage(languageAsked());
-  if (document.visibilityState === 'hidden') {
-    startFirstRun();
-  } else {
-    requestAnimationFrame(() => setTimeout(startFirstRun, 0));
+    // How the program's runtime gets its instance: made at once from the module compiled before.
+    function instanceOf(program) {
+      return (imports, receive) => {
+        const instance = new WebAssembly.Instance(program, imports);
+        receive(instance, program);
+        return instance.exports;
+      };
+    }
+
+    // The line typed is taken by Enter or the button, never by the form's submission: a frame
+    // sandboxed without forms blocks that. The form's own submission, where it happens, does the
+    // same once.
+    function enterLine() {
+      if (document.body.dataset.state === 'key' || form.hidden || !run) {
+        return;
+      }
+      run.enter(entry.value);
+      entry.value = '';
+    }
+    entry.addEventListener('keydown', (event) => {
+      if (event.key === 'Enter' && !event.isComposing) {
+        event.preventDefault();
+        enterLine();
+      }
+    });
+    document.getElementById('submit').addEventListener('click', (event) => {
+      event.preventDefault();
+      enterLine();
+      entry.focus();
+    });
+    form.addEventListener('submit', (event) => {
+      event.preventDefault();
+      enterLine();
+    });
+
+    const modifiers = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock',
+      'ScrollLock', 'OS', 'Fn', 'FnLock', 'Hyper', 'Super', 'Symbol', 'SymbolLock']);
+    document.addEventListener('keydown', (event) => {
+      if (!modifiers.has(event.key) && run && run.press()) {
+        event.preventDefault();
+      }
+    }, true);
+    document.addEventListener('pointerdown', (event) => {
+      if (run && run.press()) {
+        event.preventDefault();
+      }
+    }, true);
+
+    // Focus stays in the entry line, so that nobody has to tap around.
+    document.addEventListener('click', (event) => {
+      if (!form.hidden && !event.target.closest('button, input, a')) {
+        entry.focus();
+      }
+    });
+
+    // A phone turned, a keyboard shown or a zoom: the latest text stays in view.
+    window.addEventListener('resize', showLatest);
+
+    again.addEventListener('click', () => {
+      notice.textContent = '';
+      start(null);
+    });
+    // The transcript as a UTF-8 text file, made in memory: nothing leaves the device.
+    let savedFile = null;
+    save.addEventListener('click', () => {
+      if (savedFile) {
+        URL.revokeObjectURL(savedFile);
+      }
+      savedFile = URL.createObjectURL(
+        new Blob([transcript.innerText], { type: 'text/plain;charset=utf-8' }));
+      const link = document.createElement('a');
+      link.href = savedFile;
+      link.download = words.fileName;
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+    });
+    print.addEventListener('click', () => window.print());
+
+    // The first run, once the program is on its way: the tab's memory read (the language chosen
+    // before, where the address could not keep it, and the run kept), then the run started. In a
+    // course platform that only shows the attempt (review, browse, a finished run), the run it
+    // keeps is shown read-only, and the language stays the run's.
+    function startFirstRun() {
+      const program = document.createElement('script');
+      program.textContent = document.getElementById('program').content.textContent;
+      document.body.appendChild(program);
+      const chosenBefore = languageKept();
+      languageSettled = true;
+      if (chosenBefore && chosenBefore !== language) {
+        useLanguage(chosenBefore);
+      } else {
+        rememberLanguage();
+      }
+      const kept = lms ? lms.kept : keptRun.read();
+      if (lms && lms.unreadable) {
+        notice.textContent = words.unreadable;
+      } else if (kept && kept.lost) {
+        notice.textContent = words.lost;
+      }
+      if (lms && lms.readOnly) {
+        languages.hidden = true;
+        if (kept) {
+          start(kept, true);
+        } else {
+          controls.hidden = false;
+          form.hidden = true;
+          notice.textContent = words.nothingKept;
+          setState('ended', '');
+        }
+        return;
+      }
+      start(kept && kept.language === language ? kept : null);
+    }
+
+    // Another language starts a new run in it. Once the student has answered something, the page
+    // asks first, in the language chosen, and the run goes on unless they say so.
+    let languageAsking = null;
+    function switchLanguage(chosen) {
+      if (chosen === language || !isLanguage(chosen) || languages.hidden) {
+        return;
+      }
+      if (run !== null && run.underWay() && run.answered()) {
+        askBeforeSwitching(chosen);
+        return;
+      }
+      useLanguage(chosen);
+      notice.textContent = '';
+      if (run) {
+        start(null);
+      }
+    }
+    function askBeforeSwitching(chosen) {
+      languageAsking = chosen;
+      const asked = pageTexts[chosen];
+      for (const [element, text, lang] of [[document.getElementById('switch-text'), asked.switchQuestion, chosen],
+                                            [switchYes, asked.switchYes, chosen],
+                                            [switchNo, words.switchNo, language]]) {
+        element.textContent = text;
+        element.lang = lang;
+      }
+      switchQuestion.hidden = false;
+      switchYes.focus();
+    }
+    function closeSwitchQuestion() {
+      languageAsking = null;
+      switchQuestion.hidden = true;
+    }
+    switchYes.addEventListener('click', () => {
+      const chosen = languageAsking;
+      closeSwitchQuestion();
+      if (chosen) {
+        useLanguage(chosen);
+        start(null);
+        notice.textContent = words.switched;
+      }
+    });
+    switchNo.addEventListener('click', () => {
+      closeSwitchQuestion();
+      // The address goes back to the run's language, should it have asked for the other.
+      useLanguage(language);
+      entry.focus();
+    });
+    for (const button of document.querySelectorAll('#languages button')) {
+      button.addEventListener('click', () => switchLanguage(button.dataset.language));
+    }
+    window.addEventListener('hashchange', () => switchLanguage(location.hash.slice(1) || 'pl'));
+
+    // In a course platform: what is there is committed whenever the page is hidden, and the
+    // session ends once, when the page goes (pagehide; never unload, which browsers no longer
+    // run to its end). A page the browser kept in its cache and shows again opens a new session
+    // for its run where the platform allows it, or says that the run is no longer recorded.
+    if (lms) {
+      const keepRun = () => {
+        if (run && run.tracker) {
+          lms.keep(run.tracker, run.record);
+        }
+      };
+      document.addEventListener('visibilitychange', () => {
+        if (document.visibilityState === 'hidden') {
+          keepRun();
+        }
+      });
+      window.addEventListener('pagehide', () => {
+        keepRun();
+        lms.finish();
+      });
+      window.addEventListener('pageshow', (event) => {
+        if (event.persisted && run && run.tracker && run.underWay() && !lms.reopen()) {
+          notice.textContent = words.notRecorded;
+        }
+      });
+    }
+
+    useLanguage(languageAsked());
+    return startFirstRun;
   }
 })();

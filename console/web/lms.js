@@ -524,5 +524,8 @@ const rtgLms = (function () {
     };
   }
 
-  return { connect, promptLabel };
+  // Whether the page runs in a course platform: its API can be reached.
+  const reachable = (page) => findApi(page) !== null;
+
+  return { connect, reachable, promptLabel };
 })();
