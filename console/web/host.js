@@ -99,8 +99,7 @@
     const size = Number(packed.dataset.size);
     const binary = typeof DecompressionStream === 'function'
       ? await inflatedByBrowser(deflated, size)
-      // The deflated data lies between the stream's 2-byte header and its 4-byte checksum.
-      : rtgInflate(deflated.subarray(2, deflated.length - 4), new Uint8Array(size));
+      : inflatedByPage(deflated, size);
     return WebAssembly.compile(binary);
   }
   function decodedBase64(text) {
@@ -114,6 +113,26 @@
     }
     return decoded;
   }
+  // The deflated data lies between the stream's 2-byte header and its 4-byte checksum, which the
+  // small inflater does not check: the page does, as the browser's own inflater would.
+  function inflatedByPage(deflated, size) {
+    const binary = rtgInflate(deflated.subarray(2, deflated.length - 4), new Uint8Array(size));
+    const checksum = new DataView(deflated.buffer, deflated.byteOffset + deflated.length - 4);
+    if (binary.length !== size || adler32(binary) !== checksum.getUint32(0)) {
+      throw new Error('the program is damaged: it does not inflate to what was deflated');
+    }
+    return binary;
+  }
+  function adler32(bytes) {
+    const modulus = 65521;
+    let a = 1;
+    let b = 0;
+    for (const byte of bytes) {
+      a = (a + byte) % modulus;
+      b = (b + a) % modulus;
+    }
+    return ((b << 16) | a) >>> 0;
+  }
   async function inflatedByBrowser(deflated, size) {
     const source = new ReadableStream({
       start(controller) {
@@ -126,13 +145,13 @@
     let filled = 0;
     for (let part = await reader.read(); !part.done; part = await reader.read()) {
       if (filled + part.value.length > size) {
-        throw new Error('the program inflates to more than its size');
+        throw new Error('the program is damaged: it inflates to more than its size');
       }
       binary.set(part.value, filled);
       filled += part.value.length;
     }
     if (filled !== size) {
-      throw new Error('the program inflates to less than its size');
+      throw new Error('the program is damaged: it inflates to less than its size');
     }
     return binary;
   }
@@ -656,9 +675,10 @@
           createRtgWeryfikator({ rtgHost: thisRun.host, instantiateWasm: instanceOf(program) });
         }
       }, (error) => {
+        // A program that cannot be made ready cannot be run again either.
         if (run === thisRun) {
           show(String(error) + '\n', 'diagnostic');
-          setState('ended', '');
+          showEnd(words.ended, false);
         }
       });
     }

@@ -21,10 +21,11 @@ big to keep. The English edition: opened by its address (#en), a whole run in En
 page's own words in English too and no accessibility violation, kept on reload, and a switch of
 language half-way that starts a new run in the other language and says so. Last, the page in an
 engine without DecompressionStream, as on older phones: it inflates its program itself and the
-run goes on as anywhere.
+run goes on as anywhere; and a page whose program was damaged says so and ends.
 """
 import os
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
@@ -438,15 +439,19 @@ def english_edition(engine, output_en, answers, screenshots):
     wait_for(lambda: engine.state() == "pausing", "Polish again")
 
 
+# Taken away before the page's own script runs: what older phones' browsers lack.
+WITHOUT_DECOMPRESSION_STREAM = "delete window.DecompressionStream; delete Uint8Array.fromBase64;"
+
+
 def without_decompression_stream(engine, page, output, answers):
-    """A browser without DecompressionStream (older phones): the page inflates its program with
-    the inflater it carries, and the run goes as anywhere. The page is served with the stream
-    taken away before the page's own script runs."""
-    server = PageServer(page, "delete window.DecompressionStream;")
+    """A browser without DecompressionStream or Uint8Array.fromBase64 (older phones): the page
+    decodes its program itself and inflates it with the inflater it carries, and the run goes
+    as anywhere."""
+    server = PageServer(page, WITHOUT_DECOMPRESSION_STREAM)
     try:
         engine.goto(server.url)
-        check(engine.script("return typeof DecompressionStream") == "undefined",
-              "DecompressionStream is still there")
+        check(engine.script("return typeof DecompressionStream + typeof Uint8Array.fromBase64")
+              == "undefinedundefined", "DecompressionStream or Uint8Array.fromBase64 is still there")
         wait_for(lambda: engine.state() == "pausing", "the first pause without DecompressionStream")
         engine.type_line(answers[0])
         wait_for(lambda: "Theta_alfa = " in engine.transcript(),
@@ -458,6 +463,36 @@ def without_decompression_stream(engine, page, output, answers):
               "without DecompressionStream, the first answer was not taken")
     finally:
         server.close()
+
+
+def damaged_program(engine, page):
+    """A page whose program was damaged on its way (one bit of the deflated WebAssembly flipped):
+    with the browser's inflater and with the page's own, it says so and ends, with nothing
+    left to answer, rather than running a different program or waiting for ever."""
+    with open(page, encoding="utf-8") as file:
+        text = file.read()
+    start = text.index('<template id="program-wasm"')
+    middle = text.index(">", start) + (text.index("</template>", start) - start) // 2
+    flipped = "B" if text[middle] == "A" else "A"
+    with tempfile.TemporaryDirectory() as folder:
+        damaged = os.path.join(folder, "damaged.html")
+        with open(damaged, "w", encoding="utf-8") as file:
+            file.write(text[:middle] + flipped + text[middle + 1:])
+        for taken_away in ("", WITHOUT_DECOMPRESSION_STREAM):
+            server = PageServer(damaged, taken_away or None)
+            try:
+                engine.goto(server.url)
+                wait_for(lambda: engine.state() == "ended", "the end of a damaged page's run")
+                said = engine.transcript()
+                check("damaged" in said or "Error" in said,
+                      f"the damaged program was not said ({taken_away!r}): {said!r}")
+                check(engine.script("return [document.getElementById('entry-line').hidden,"
+                                    " document.getElementById('ended').hidden,"
+                                    " document.getElementById('again').hidden]")
+                      == [True, False, True],
+                      f"a damaged program leaves an entry line or a new run ({taken_away!r})")
+            finally:
+                server.close()
 
 
 def main(engine_name, page, expected_path, answers_path, screenshots, expected_english_path):
@@ -488,6 +523,7 @@ def main(engine_name, page, expected_path, answers_path, screenshots, expected_e
         check((local_items, cookies) == (0, ""), f"stored beyond the tab: {stored(engine)}")
         # Last, since the page comes from a server of its own.
         without_decompression_stream(engine, page, output, answers)
+        damaged_program(engine, page)
     finally:
         engine.quit()
 
