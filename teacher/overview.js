@@ -620,56 +620,72 @@
     render();
   }
 
-  element('file').addEventListener('change', () => open(element('file').files[0]));
-  const drop = element('drop');
-  for (const name of ['dragenter', 'dragover']) {
-    document.addEventListener(name, (event) => {
-      event.preventDefault();
-      drop.classList.add('over');
-    });
-  }
-  document.addEventListener('dragleave', () => drop.classList.remove('over'));
-  document.addEventListener('drop', (event) => {
-    event.preventDefault();
-    drop.classList.remove('over');
-    open(event.dataTransfer && event.dataTransfer.files[0]);
-  });
-  for (const radio of document.querySelectorAll('input[name="attempts"]')) {
-    radio.addEventListener('change', render);
-  }
-  element('students').addEventListener('click', (event) => {
-    const button = event.target.closest('button[data-sort]');
-    if (button) {
-      sortedBy = button.dataset.sort;
-      render();
-      element('students').querySelector(`button[data-sort="${sortedBy}"]`).focus();
-    }
-  });
-  let savedFile = null;
-  element('save').addEventListener('click', () => {
-    if (!report) {
-      return;
-    }
-    if (savedFile) {
-      URL.revokeObjectURL(savedFile);
-    }
-    savedFile = URL.createObjectURL(new Blob(
-      [studentsCsv(report, chosenRecords(report, latestOnly()))], { type: 'text/csv;charset=utf-8' }));
-    const link = document.createElement('a');
-    link.href = savedFile;
-    link.download = words.fileName;
-    document.body.append(link);
-    link.click();
-    link.remove();
-  });
-  element('print').addEventListener('click', () => window.print());
-  for (const button of document.querySelectorAll('#languages button')) {
-    button.addEventListener('click', () => useLanguage(button.dataset.language));
-  }
-  window.addEventListener('hashchange', () => {
-    const asked = location.hash.slice(1);
-    useLanguage(Object.keys(texts).includes(asked) ? asked : 'pl');
-  });
+  // The page is painted first, as its markup has it (in Polish), and set up just after: its
+  // script would otherwise hold that paint back. Where the address asks for another language,
+  // the first paint must show it, so there the page is set up at once. A tab opened in the
+  // background paints nothing until it is shown, so there it is set up soon.
   const asked = location.hash.slice(1);
-  useLanguage(Object.keys(texts).includes(asked) ? asked : 'pl');
+  const languageAsked = Object.keys(texts).includes(asked) ? asked : 'pl';
+  if (languageAsked !== 'pl') {
+    setUpPage();
+  } else if (document.visibilityState === 'hidden') {
+    setTimeout(setUpPage, 0);
+  } else {
+    requestAnimationFrame(() => setTimeout(setUpPage, 0));
+  }
+
+  // The page's handlers, and its words in the language asked for.
+  function setUpPage() {
+    element('file').addEventListener('change', () => open(element('file').files[0]));
+    const drop = element('drop');
+    for (const name of ['dragenter', 'dragover']) {
+      document.addEventListener(name, (event) => {
+        event.preventDefault();
+        drop.classList.add('over');
+      });
+    }
+    document.addEventListener('dragleave', () => drop.classList.remove('over'));
+    document.addEventListener('drop', (event) => {
+      event.preventDefault();
+      drop.classList.remove('over');
+      open(event.dataTransfer && event.dataTransfer.files[0]);
+    });
+    for (const radio of document.querySelectorAll('input[name="attempts"]')) {
+      radio.addEventListener('change', render);
+    }
+    element('students').addEventListener('click', (event) => {
+      const button = event.target.closest('button[data-sort]');
+      if (button) {
+        sortedBy = button.dataset.sort;
+        render();
+        element('students').querySelector(`button[data-sort="${sortedBy}"]`).focus();
+      }
+    });
+    let savedFile = null;
+    element('save').addEventListener('click', () => {
+      if (!report) {
+        return;
+      }
+      if (savedFile) {
+        URL.revokeObjectURL(savedFile);
+      }
+      savedFile = URL.createObjectURL(new Blob(
+        [studentsCsv(report, chosenRecords(report, latestOnly()))], { type: 'text/csv;charset=utf-8' }));
+      const link = document.createElement('a');
+      link.href = savedFile;
+      link.download = words.fileName;
+      document.body.append(link);
+      link.click();
+      link.remove();
+    });
+    element('print').addEventListener('click', () => window.print());
+    for (const button of document.querySelectorAll('#languages button')) {
+      button.addEventListener('click', () => useLanguage(button.dataset.language));
+    }
+    window.addEventListener('hashchange', () => {
+      const asked = location.hash.slice(1);
+      useLanguage(Object.keys(texts).includes(asked) ? asked : 'pl');
+    });
+    useLanguage(languageAsked);
+  }
 })();

@@ -88,19 +88,21 @@
   // tasks, which a cold start is busy with. Null until the page has been painted, then the
   // promise of the compiled program; any failure, corrupt data included, comes as its rejection,
   // which each run that waits for it says.
+  // Returns a promise that settles once the compiling has begun (or the program has failed).
   let programReady = null;
   function compileProgram() {
-    programReady = compiledProgram();
+    const binary = inflatedProgram();
+    programReady = binary.then((bytes) => WebAssembly.compile(bytes));
     programReady.catch(() => {});  // said by the run that waits for it
+    return binary.catch(() => {});
   }
-  async function compiledProgram() {
+  async function inflatedProgram() {
     const packed = document.getElementById('program-wasm');
     const deflated = decodedBase64(packed.content.textContent);
     const size = Number(packed.dataset.size);
-    const binary = typeof DecompressionStream === 'function'
-      ? await inflatedByBrowser(deflated, size)
+    return typeof DecompressionStream === 'function'
+      ? inflatedByBrowser(deflated, size)
       : inflatedByPage(deflated, size);
-    return WebAssembly.compile(binary);
   }
   function decodedBase64(text) {
     if (typeof Uint8Array.fromBase64 === 'function') {
@@ -168,8 +170,7 @@
   const setUpAtOnce = (isLanguage(asked) && asked !== 'pl') || rtgLms.reachable(window);
   const firstRun = setUpAtOnce ? setUpPage() : null;
   afterNextPaint(() => {
-    compileProgram();
-    setTimeout(() => (firstRun || setUpPage())(), 0);
+    compileProgram().then(() => (firstRun || setUpPage())());
   });
 
   // The page's elements, its handlers and the course platform's session; returns what starts
