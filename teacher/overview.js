@@ -636,6 +636,8 @@
 
   // The page's handlers, and its words in the language asked for.
   function setUpPage() {
+    const fileInput = element('file-input');
+    fileInput.replaceWith(fileInput.content.cloneNode(true));
     element('file').addEventListener('change', () => open(element('file').files[0]));
     const drop = element('drop');
     for (const name of ['dragenter', 'dragover']) {

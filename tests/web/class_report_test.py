@@ -240,6 +240,9 @@ def main(engine_name, page, package, english_package, samples_dir, screenshots):
         reports = class_reports(engine, lms)
         engine.open(page)
         wait_for(lambda: engine.script("return document.readyState") == "complete", "the page")
+        # Set up just after its first paint, the file input put in with its handlers.
+        wait_for(lambda: engine.script("return document.getElementById('file') !== null"),
+                 "the page set up")
         # What the browser asked for while the class was run in the LMS is not the page's.
         before = set(engine.network_requests())
         audit(engine, "before a report")
