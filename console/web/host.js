@@ -88,8 +88,8 @@
   // tasks, which a cold start is busy with. Null until the page has been painted, then the
   // promise of the compiled program; any failure, corrupt data included, comes as its rejection,
   // which each run that waits for it says.
-  // Returns a promise that settles once the compiling has begun (or the program has failed).
   let programReady = null;
+  // Begins it all; what it returns settles once the compiling has begun, or the program failed.
   function compileProgram() {
     const binary = inflatedProgram();
     programReady = binary.then((bytes) => WebAssembly.compile(bytes));
@@ -249,19 +249,21 @@
     function useLanguage(chosen) {
       language = chosen;
       words = pageTexts[chosen];
-      document.documentElement.lang = chosen;
-      document.title = words.title;
-      document.getElementById('heading').textContent = words.heading;
-      document.getElementById('instructions').textContent = words.instructions;
-      scroller.setAttribute('aria-label', words.transcript);
-      transcript.setAttribute('aria-label', words.transcript);
-      document.getElementById('submit').textContent = words.submit;
-      document.getElementById('ended-text').textContent = words.ended;
-      again.textContent = words.again;
-      save.textContent = words.save;
-      print.textContent = words.print;
+      changeAttribute(document.documentElement, 'lang', chosen);
+      if (document.title !== words.title) {
+        document.title = words.title;
+      }
+      changeText(document.getElementById('heading'), words.heading);
+      changeText(document.getElementById('instructions'), words.instructions);
+      changeAttribute(scroller, 'aria-label', words.transcript);
+      changeAttribute(transcript, 'aria-label', words.transcript);
+      changeText(document.getElementById('submit'), words.submit);
+      changeText(document.getElementById('ended-text'), words.ended);
+      changeText(again, words.again);
+      changeText(save, words.save);
+      changeText(print, words.print);
       for (const button of document.querySelectorAll('#languages button')) {
-        button.setAttribute('aria-pressed', String(button.dataset.language === chosen));
+        changeAttribute(button, 'aria-pressed', String(button.dataset.language === chosen));
       }
       const address = location.pathname + location.search + (chosen === 'pl' ? '' : '#' + chosen);
       if (location.hash.slice(1) !== (chosen === 'pl' ? '' : chosen)) {
@@ -273,6 +275,19 @@
       }
       if (languageSettled) {
         rememberLanguage();
+      }
+    }
+
+    // Only what differs is changed: the page in the language its markup is in is left as it is,
+    // not laid out anew.
+    function changeText(element, text) {
+      if (element.textContent !== text) {
+        element.textContent = text;
+      }
+    }
+    function changeAttribute(element, name, value) {
+      if (element.getAttribute(name) !== value) {
+        element.setAttribute(name, value);
       }
     }
 
@@ -298,9 +313,9 @@
       showLatest();
     }
 
-    // A run's entry line comes just after its first words, not before: the set-up and layout of
-    // its controls, costly in a page just opened, hold back neither the program's start nor the
-    // paint of its first words.
+    // The entry line comes just after the first run's first words, not before: the set-up and
+    // layout of its controls, costly in a page just opened, hold back neither the program's start
+    // nor the paint of its first words.
     let controlsAwaited = false;
     function revealControls() {
       if (!controlsAwaited) {
@@ -659,10 +674,15 @@
       lastLine = '';
       entry.value = '';
       ended.hidden = true;
-      controlsAwaited = true;
       form.hidden = Boolean(readOnly);
       prompt.textContent = promptOutsideReading();
       setState('starting', '');
+      // The first run's entry line comes with its first words; a later run's is there already.
+      if (controls.hidden) {
+        controlsAwaited = true;
+      } else if (!readOnly) {
+        entry.focus();
+      }
       run = newRun(kept, Boolean(readOnly));
       if (lms && !readOnly && lms.recordsNoMore()) {
         notice.textContent = words.notRecorded;
