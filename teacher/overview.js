@@ -624,8 +624,12 @@
   // script would otherwise hold that paint back. Where the address asks for another language,
   // the first paint must show it, so there the page is set up at once. A tab opened in the
   // background paints nothing until it is shown, so there it is set up soon.
-  const asked = location.hash.slice(1);
-  const languageAsked = Object.keys(texts).includes(asked) ? asked : 'pl';
+  // The language the address asks for (#en), else Polish.
+  const languageOfAddress = () => {
+    const asked = location.hash.slice(1);
+    return Object.keys(texts).includes(asked) ? asked : 'pl';
+  };
+  const languageAsked = languageOfAddress();
   if (languageAsked !== 'pl') {
     setUpPage();
   } else if (document.visibilityState === 'hidden') {
@@ -684,10 +688,7 @@
     for (const button of document.querySelectorAll('#languages button')) {
       button.addEventListener('click', () => useLanguage(button.dataset.language));
     }
-    window.addEventListener('hashchange', () => {
-      const asked = location.hash.slice(1);
-      useLanguage(Object.keys(texts).includes(asked) ? asked : 'pl');
-    });
+    window.addEventListener('hashchange', () => useLanguage(languageOfAddress()));
     useLanguage(languageAsked);
   }
 })();

@@ -308,6 +308,7 @@
       }
       transcript.appendChild(node);
       if (controlsAwaited) {
+        controlsAwaited = false;
         afterNextPaint(revealControls);
       }
       showLatest();
@@ -318,10 +319,6 @@
     // nor the paint of its first words.
     let controlsAwaited = false;
     function revealControls() {
-      if (!controlsAwaited) {
-        return;
-      }
-      controlsAwaited = false;
       controls.hidden = false;
       if (!form.hidden) {
         entry.focus();
@@ -643,7 +640,8 @@
     // The end of a run, or of a kept run shown read-only: the entry line gives way to the
     // closing words and buttons. "Run again" only where a new run may start.
     function showEnd(text, runAgain) {
-      revealControls();
+      controlsAwaited = false;
+      controls.hidden = false;
       form.hidden = true;
       ended.hidden = false;
       endedText.textContent = text;
