@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -75,6 +76,20 @@ bool wait_until_raw(int master, std::chrono::milliseconds bound) {
   while (steady::now() < deadline) {
     termios settings{};
     if (tcgetattr(master, &settings) == 0 && (settings.c_lflag & (ICANON | ECHO)) == 0) {
+      return true;
+    }
+    std::this_thread::sleep_for(5ms);
+  }
+  return false;
+}
+
+bool wait_until_sleeping_in_poll(pid_t pid, std::chrono::milliseconds bound) {
+  const auto deadline = steady::now() + bound;
+  const std::string wchan = "/proc/" + std::to_string(pid) + "/wchan";
+  while (steady::now() < deadline) {
+    std::ifstream file(wchan);
+    std::string where;
+    if (file >> where && where.find("poll") != std::string::npos) {
       return true;
     }
     std::this_thread::sleep_for(5ms);

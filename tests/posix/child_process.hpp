@@ -37,6 +37,11 @@ bool read_until(int master, std::string& seen, std::string_view wanted,
 // Waits until the terminal is neither canonical nor echoing, as during the key wait.
 bool wait_until_raw(int master, std::chrono::milliseconds bound = patience);
 
+// Waits until the process sleeps in poll, as it does once it waits for a key. Keys typed before
+// the wait are dropped as it begins, and with them a signal key that the terminal has not yet acted
+// on; a key meant for the wait is pressed only once this is true.
+bool wait_until_sleeping_in_poll(pid_t pid, std::chrono::milliseconds bound = patience);
+
 bool terminal_is_canonical_with_echo(int master);
 
 bool same_settings(const termios& a, const termios& b);

@@ -11,7 +11,6 @@
 #include <array>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -437,21 +436,6 @@ TEST(closed_output, the_texts_go_nowhere_and_only_the_typed_answer_shows) {
   EXPECT_TRUE(ending.terminal_as_new);
 }
 
-// Whether the process sleeps in poll, as it does while it waits for a key.
-bool wait_until_sleeping_in_poll(pid_t pid) {
-  const auto deadline = std::chrono::steady_clock::now() + patience;
-  const std::string wchan = "/proc/" + std::to_string(pid) + "/wchan";
-  while (std::chrono::steady_clock::now() < deadline) {
-    std::ifstream file(wchan);
-    std::string where;
-    if (file >> where && where.find("poll") != std::string::npos) {
-      return true;
-    }
-    std::this_thread::sleep_for(5ms);
-  }
-  return false;
-}
-
 // Ctrl+Z and `fg`: the job is kept stopped this long, and its pause must not lose that time.
 constexpr auto held_stopped = 1500ms;
 
@@ -652,8 +636,6 @@ TEST(suspend, a_stop_during_the_key_wait_resumes_waiting_for_one_key_without_ent
   std::string seen;
   ASSERT_TRUE(read_until(child.master, seen, "[press a key]"));
   ASSERT_TRUE(wait_until_raw(child.master));
-  // Keys typed before the wait are dropped, and a Ctrl+Z the terminal has not yet acted on is
-  // dropped with them: it is pressed once the program sleeps in the wait.
   ASSERT_TRUE(wait_until_sleeping_in_poll(tcgetpgrp(child.master)));
   ASSERT_TRUE(stop_and_resume(child.master, seen));
   type_on(child.master, "k");

@@ -116,8 +116,16 @@ class Engine:
     def __init__(self):
         self.errors_before_reloads = []
 
-    # Each engine: script, open, goto (an address of any server), reload_page, type_line, press,
-    # click, screenshot, resize, download, driver_errors, network_requests, quit.
+    # Each engine: script, open, goto (an address of any server), reload_page, type_into_entry,
+    # press, click, screenshot, resize, download, driver_errors, network_requests, quit.
+
+    def type_line(self, text):
+        """Types a line and Enter into the entry line once it is there to type into, as a person
+        does: a new page shows it just after the program's first words."""
+        wait_for(lambda: self.script(
+            "return document.getElementById('entry').getClientRects().length > 0"),
+            "the entry line to be shown")
+        self.type_into_entry(text)
 
     def emulate(self, scheme=None, medium=None):
         """Emulates the colour scheme ('light' or 'dark') or the medium ('print'); no argument
@@ -168,7 +176,7 @@ class SeleniumEngine(Engine):
     def reload_page(self):
         self.driver.refresh()
 
-    def type_line(self, text):
+    def type_into_entry(self, text):
         self.driver.find_element(By.ID, "entry").send_keys(text + Keys.ENTER)
 
     def press(self, key):
@@ -393,7 +401,7 @@ class Firefox(ServedEngine):
     def reload_page(self):
         self.ask("reload")
 
-    def type_line(self, text):
+    def type_into_entry(self, text):
         self.ask("type", selector="#entry", text=text)
         self.press("Enter")
 
