@@ -110,8 +110,8 @@ def one_try(program, attempt, then_fg):
         session.send(b"\x1a")
         wait_until_stopped(session.pid, program, f"(try {attempt})")
         # dash reports the job stopped and prompts; words the program was writing when Ctrl+Z
-        # came may still follow its prompt.
-        session.read_until(rb"Stopped[^\n]*\n" + re.escape(PROMPT),
+        # came may still come in the middle of that report's line, or follow its prompt.
+        session.read_until(rb"Stopped[\s\S]*\n" + re.escape(PROMPT),
                            f"dash's prompt after Ctrl+Z (try {attempt})")
         session.mark()
         session.send(b"stty -a; echo DONE\n")
