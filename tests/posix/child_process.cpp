@@ -97,6 +97,10 @@ bool wait_until_sleeping_in_poll(pid_t pid, std::chrono::milliseconds bound) {
   return false;
 }
 
+bool wait_until_waiting_for_key(int master, pid_t pid) {
+  return wait_until_raw(master) && wait_until_sleeping_in_poll(pid);
+}
+
 bool same_settings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
          a.c_cflag == b.c_cflag && std::equal(std::begin(a.c_cc), std::end(a.c_cc), b.c_cc);

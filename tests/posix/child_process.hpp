@@ -42,6 +42,10 @@ bool wait_until_raw(int master, std::chrono::milliseconds bound = patience);
 // on; a key meant for the wait is pressed only once this is true.
 bool wait_until_sleeping_in_poll(pid_t pid, std::chrono::milliseconds bound = patience);
 
+// Waits until the program waits for a key: the terminal is raw and the process (or the terminal's
+// foreground process) sleeps in its wait. Only then is a key pressed for the wait.
+bool wait_until_waiting_for_key(int master, pid_t pid);
+
 bool terminal_is_canonical_with_echo(int master);
 
 bool same_settings(const termios& a, const termios& b);

@@ -165,8 +165,7 @@ TEST_P(on_a_terminal, runs_the_whole_exercise_and_waits_for_the_key) {
   }
   expected += as_terminal_shows(transcript.substr(written_upto));
   ASSERT_TRUE(read_until(child.master, seen, expected)) << seen;
-  ASSERT_TRUE(wait_until_raw(child.master));
-  ASSERT_TRUE(wait_until_sleeping_in_poll(child.pid));
+  ASSERT_TRUE(wait_until_waiting_for_key(child.master, child.pid));
   EXPECT_TRUE(still_running_after(child.pid, 300ms)) << "it did not wait for the key";
 
   type_on(child.master, "q");

@@ -64,8 +64,7 @@ TEST_P(key_presses, end_the_wait_unechoed_and_wholly_consumed) {
   ASSERT_GT(child.pid, 0);
   std::string seen;
   ASSERT_TRUE(read_until(child.master, seen, ready));
-  ASSERT_TRUE(wait_until_raw(child.master));
-  ASSERT_TRUE(wait_until_sleeping_in_poll(child.pid));
+  ASSERT_TRUE(wait_until_waiting_for_key(child.master, child.pid));
   EXPECT_TRUE(still_running_after(child.pid, 200ms)) << "the wait did not wait";
 
   const key_case& pressed = GetParam();
@@ -106,8 +105,7 @@ TEST(key_wait, does_not_count_keys_typed_before_it) {
   ASSERT_TRUE(read_until(child.master, seen, "early"));  // echoed, so surely received
   ASSERT_EQ(write(go[1], "g", 1), 1);
   ASSERT_TRUE(read_until(child.master, seen, ready));
-  ASSERT_TRUE(wait_until_raw(child.master));
-  ASSERT_TRUE(wait_until_sleeping_in_poll(child.pid));
+  ASSERT_TRUE(wait_until_waiting_for_key(child.master, child.pid));
   EXPECT_TRUE(still_running_after(child.pid, 300ms)) << "a key typed before counted";
 
   type_on(child.master, "k");
@@ -137,8 +135,7 @@ TEST_P(signals_during_the_wait, take_effect_after_the_terminal_is_restored) {
   ASSERT_GT(child.pid, 0);
   std::string seen;
   ASSERT_TRUE(read_until(child.master, seen, ready));
-  ASSERT_TRUE(wait_until_raw(child.master));
-  ASSERT_TRUE(wait_until_sleeping_in_poll(child.pid));
+  ASSERT_TRUE(wait_until_waiting_for_key(child.master, child.pid));
 
   if (c.typed.empty()) {
     kill(child.pid, c.signal);
@@ -173,8 +170,8 @@ TEST(key_wait, goes_on_after_a_signal_that_is_ignored) {
   ASSERT_TRUE(wait_until_raw(child.master));
   kill(child.pid, SIGTERM);
   EXPECT_TRUE(still_running_after(child.pid, 200ms));
-  ASSERT_TRUE(wait_until_raw(child.master)) << "the wait did not take the terminal back";
-  ASSERT_TRUE(wait_until_sleeping_in_poll(child.pid));
+  ASSERT_TRUE(wait_until_waiting_for_key(child.master, child.pid))
+      << "the wait did not take the terminal back";
 
   type_on(child.master, "k");
   const std::optional<int> status = wait_for_exit(child.pid);

@@ -635,8 +635,7 @@ TEST(suspend, a_stop_during_the_key_wait_resumes_waiting_for_one_key_without_ent
   ASSERT_GT(child.pid, 0);
   std::string seen;
   ASSERT_TRUE(read_until(child.master, seen, "[press a key]"));
-  ASSERT_TRUE(wait_until_raw(child.master));
-  ASSERT_TRUE(wait_until_sleeping_in_poll(tcgetpgrp(child.master)));
+  ASSERT_TRUE(wait_until_waiting_for_key(child.master, tcgetpgrp(child.master)));
   ASSERT_TRUE(stop_and_resume(child.master, seen));
   type_on(child.master, "k");
 
