@@ -62,11 +62,13 @@ def expected_screen(output, answers):
 
 
 def pauses_of(states):
-    """How long each pause lasted, from its start to the next change of state."""
+    """How long each pause may have lasted: from the last moment the page was seen free before it
+    began to the next change of state. Under a busy machine a pause's start may be recorded late;
+    a pause shorter than this was surely cut short."""
     lengths = []
-    for (name, start), (_, end) in zip(states, states[1:]):
+    for (name, _, free_before), (_, end, _) in zip(states, states[1:]):
         if name == "pausing":
-            lengths.append(end - start)
+            lengths.append(end - free_before)
     return lengths
 
 

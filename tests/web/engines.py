@@ -33,13 +33,18 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 OBSERVER = r"""
 window.__rtg = { states: [], texts: [], errors: [] };
+// A change is recorded only once the task that made it is done, which a busy machine can hold
+// back; the change came after the last moment the page's thread was seen free, which each state
+// records beside its own time.
+let lastFree = performance.now();
+setInterval(() => { lastFree = performance.now(); }, 25);
 new MutationObserver((records) => {
   const now = performance.now();
   // Each change's value is what the next change found; the last one's is the current value.
   const changes = records.filter((record) => record.type === 'attributes');
   changes.forEach((record, i) => {
     const value = i + 1 < changes.length ? changes[i + 1].oldValue : record.target.dataset.state;
-    window.__rtg.states.push([value, now]);
+    window.__rtg.states.push([value, now, lastFree]);
   });
   for (const record of records) {
     if (record.type === 'attributes') {
