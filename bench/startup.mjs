@@ -11,7 +11,11 @@
 // - the first text: when the program's first text reaches the transcript, on a page that carries
 //   the program; on a page without (the one-word page, the class report, the page's shell alone)
 //   its first contentful paint, which is when its text is first seen.
-// Prints, as JSON, the trimmed means and each page's ratios to the one-word page.
+// Prints, as JSON, the trimmed means and each page's ratios to the one-word page, and how far
+// each ratio can be trusted: its 90 % interval, from the rounds drawn again at random (whole
+// rounds, so that pages measured side by side stay together), since one load's moments vary by
+// tens of milliseconds on a shared machine. With two pages, it also gives the first page's
+// ratios to the second, with their intervals.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -118,13 +122,49 @@ try {
   fs.rmSync(folder, { recursive: true, force: true });
 }
 
-const result = { rounds, milliseconds: {}, ratios: {} };
+// The ratio of two pages' trimmed means over the rounds given by their indices.
+const ratioOver = (top, bottom, indices) =>
+  trimmedMean(indices.map((i) => top[i])) / trimmedMean(indices.map((i) => bottom[i]));
+
+// The 5th and 95th percentiles of the ratio over the rounds drawn again with replacement. The
+// draws come from a fixed seed, so that the same figures always give the same interval.
+function interval(top, bottom) {
+  const draws = 2000;
+  let seed = 12345;
+  const random = () => {
+    seed = (Math.imul(seed, 1103515245) + 12345) >>> 0;
+    return seed / 2 ** 32;
+  };
+  const ratios = [];
+  for (let draw = 0; draw < draws; draw += 1) {
+    const indices = top.map(() => Math.floor(random() * top.length));
+    ratios.push(ratioOver(top, bottom, indices));
+  }
+  ratios.sort((a, b) => a - b);
+  return [ratios[Math.floor(draws * 0.05)], ratios[Math.floor(draws * 0.95)]]
+    .map((ratio) => Number(ratio.toFixed(3)));
+}
+
+const everyRound = [...Array(rounds).keys()];
+const compared = (top, bottom) => ({
+  ratios: Object.fromEntries(kinds.map((kind) =>
+    [kind, Number(ratioOver(figures[top][kind], figures[bottom][kind], everyRound).toFixed(3))])),
+  intervals: Object.fromEntries(kinds.map((kind) =>
+    [kind, interval(figures[top][kind], figures[bottom][kind])])),
+});
+
+const result = { rounds, milliseconds: {}, ratios: {}, intervals: {} };
 for (const { name } of pages) {
   result.milliseconds[name] = Object.fromEntries(kinds.map((kind) =>
     [kind, Number(trimmedMean(figures[name][kind]).toFixed(2))]));
   if (name !== 'word') {
-    result.ratios[name] = Object.fromEntries(kinds.map((kind) =>
-      [kind, Number((result.milliseconds[name][kind] / result.milliseconds.word[kind]).toFixed(3))]));
+    const toWord = compared(name, 'word');
+    result.ratios[name] = toWord.ratios;
+    result.intervals[name] = toWord.intervals;
   }
+}
+if (pagePaths.length === 2) {
+  const [page, other] = pages.slice(1).map(({ name }) => name);
+  result.againstOther = { page, other, ...compared(page, other) };
 }
 console.log(JSON.stringify(result, null, 2));

@@ -151,7 +151,7 @@ def print_startup(page):
         return
     print("first contentful paint and first text in one Chromium, mean of the middle 80 % of "
           f"{STARTUP_ROUNDS} rotating rounds")
-    print(f"  {'':24}{'one word':>11}{'this':>9}{'ratio':>7}")
+    print(f"  {'':24}{'one word':>11}{'this':>9}{'ratio':>7}  90 % interval")
     with tempfile.TemporaryDirectory() as folder:
         shell = shell_of(page, folder)
         figures = startup(page, shell)
@@ -160,7 +160,8 @@ def print_startup(page):
             for kind in ("coldPaint", "warmPaint", "coldText", "warmText"):
                 print(f"  {name + ', ' + kind:24}{word[kind]:>8.1f} ms"
                       f"{figures['milliseconds'][path][kind]:>6.1f} ms"
-                      f"{figures['ratios'][path][kind]:>7.2f}")
+                      f"{figures['ratios'][path][kind]:>7.2f}"
+                      "  {:.2f} to {:.2f}".format(*figures["intervals"][path][kind]))
     scores, paint, requests = lighthouse(page)
     print("Lighthouse 12.2.3, served from 127.0.0.1: "
           + ", ".join(f"{name} {score}" for name, score in scores.items())
