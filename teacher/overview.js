@@ -27,8 +27,9 @@
       privacy: 'Plik jest czytany tylko w tej karcie: strona niczego nie wysyła ani nie zapisuje. ' +
         'Raport zawiera imiona, nazwiska i adresy e-mail studentów.',
       dropHeading: 'Raport z Moodle',
-      how: 'W aktywności weryfikatora w Moodle otwórz Raporty → Raport interakcji, w Opcjach ' +
-        'raportu zaznacz Pytanie i Wynik, a potem pobierz raport jako plik tekstowy.',
+      how: 'W aktywności weryfikatora w Moodle otwórz Raporty → Raport interakcji, pod ' +
+        'Preferencje tylko dla bieżącej strony zaznacz Summary of question i Summary of result, ' +
+        'zapisz (Save preferences), a potem pobierz raport jako plik tekstowy.',
       fileLabel: 'Wybierz plik raportu',
       or: 'albo upuść go tutaj.',
       attemptsLegend: 'Podejścia:',
@@ -68,8 +69,9 @@
       otherActivity: 'To raport interakcji innej aktywności. Pobierz raport interakcji ' +
         'z aktywności weryfikatora obliczeń.',
       responsesOnly: 'W tym raporcie są tylko odpowiedzi, bez pytań i wyników, więc nie ' +
-        'wiadomo, którego kroku dotyczą. W Opcjach raportu zaznacz Pytanie i Wynik i pobierz ' +
-        'raport ponownie.',
+        'wiadomo, którego kroku dotyczą. Pod Preferencje tylko dla bieżącej strony zaznacz ' +
+        'Summary of question i Summary of result, zapisz (Save preferences) i pobierz raport ' +
+        'ponownie.',
       unreadable: 'Nie udało się odczytać pliku.',
       fileName: 'rtg-weryfikator-studenci.csv',
     },
@@ -80,7 +82,8 @@
         'The report holds the students\' names and email addresses.',
       dropHeading: 'The report from Moodle',
       how: 'In the verifier\'s activity in Moodle, open Reports → Interactions report, tick ' +
-        'Question and Result under Report options, then download the report as a text file.',
+        'Summary of question and Summary of result under Preferences just for this page, ' +
+        'Save preferences, then download the report as a text file.',
       fileLabel: 'Choose the report file',
       or: 'or drop it here.',
       attemptsLegend: 'Attempts:',
@@ -121,8 +124,8 @@
       otherActivity: 'This is the Interactions report of another activity. Download the ' +
         'Interactions report of the calculation verifier\'s activity.',
       responsesOnly: 'This report has the responses only, without questions and results, so ' +
-        'which step each belongs to is unknown. Tick Question and Result under Report options ' +
-        'and download the report again.',
+        'which step each belongs to is unknown. Tick Summary of question and Summary of result ' +
+        'under Preferences just for this page, Save preferences and download the report again.',
       unreadable: 'The file could not be read.',
       fileName: 'rtg-weryfikator-students.csv',
     },

@@ -4,8 +4,8 @@
   // The page's own words in each language of the program; the program brings its own.
   const pageTexts = {
     pl: {
+      // The tab's title, and the page's heading.
       title: 'Program weryfikujący poprawność obliczeń do ćwiczenia nr 2 - Rentgenografia',
-      heading: 'Program weryfikujący poprawność obliczeń do ćwiczenia nr 2 - Rentgenografia',
       instructions: 'Wpisz wynik i naciśnij Enter. Liczby wpisujemy z kropką dziesiętną: 7.3, a nie 7,3.',
       transcript: 'Przebieg programu',
       answer: 'Odpowiedź:',
@@ -18,13 +18,19 @@
       pausing: 'Chwileczkę…',
       key: 'Naciśnij dowolny klawisz albo dotknij strony.',
       unreadable: 'Zachowany przebieg był nieczytelny, więc program zaczyna od nowa.',
+      lmsUnreadable: 'Przebieg zapisany na platformie jest nieczytelny: zostaje bez zmian, ' +
+        'a ten nie jest zapisywany.',
+      restored: 'Ta strona pochodzi z historii przeglądarki i nic nie zapisuje: ' +
+        'otwórz ćwiczenie ze strony kursu.',
+      elsewhere: 'Ćwiczenie jest otwarte w innej karcie: tu nic nie jest zapisywane.',
       full: 'Przebieg jest za duży, by zachować go w karcie w całości: ' +
         'po ponownym wczytaniu strony wróci do miejsca sprzed ostatnich odpowiedzi.',
       noStorage: 'Ta karta nie może niczego przechować: ' +
         'po ponownym wczytaniu strony program zacznie od nowa.',
       switched: 'Zaczęto nowy przebieg po polsku; poprzedni, niedokończony, przerwano.',
       switchQuestion: 'Zacząć od nowa po polsku? Dotychczasowe odpowiedzi przepadną.',
-      switchYes: 'Zacznij od nowa po polsku',
+      // To start again in each language, and not to.
+      switchTo: { pl: 'Zacznij od nowa po polsku', en: 'Zacznij od nowa po angielsku' },
       switchNo: 'Wróć do przebiegu',
       lmsTrouble: 'Platforma kursu nie przyjęła danych: postęp może nie zostać zapisany.',
       notRecorded: 'Ten przebieg nie jest zapisywany na platformie kursu; ' +
@@ -37,7 +43,6 @@
     },
     en: {
       title: 'Calculation verifier for exercise no. 2 - X-ray diffraction',
-      heading: 'Calculation verifier for exercise no. 2 - X-ray diffraction',
       instructions: 'Type a result and press Enter. Use a decimal point: 7.3, not 7,3.',
       transcript: 'The program\'s dialogue',
       answer: 'Answer:',
@@ -50,13 +55,18 @@
       pausing: 'One moment…',
       key: 'Press any key or tap the page.',
       unreadable: 'Your saved progress could not be read, so the program has started again.',
+      lmsUnreadable: 'The run the course platform keeps is unreadable: it stays as it was; ' +
+        'this run is not recorded.',
+      restored: 'This page came from the browser\'s history and records nothing: ' +
+        'open the activity from the course page.',
+      elsewhere: 'The activity is open in another tab: nothing is recorded here.',
       full: 'This session is too long to save in full in this tab: ' +
         'if the page is reloaded, your latest answers will be lost.',
       noStorage: 'This tab cannot keep anything: if the page is reloaded, the program will ' +
         'start again.',
       switched: 'A new run has started in English; the unfinished one was abandoned.',
       switchQuestion: 'Start again in English? Your answers so far will be lost.',
-      switchYes: 'Start again in English',
+      switchTo: { pl: 'Start again in Polish', en: 'Start again in English' },
       switchNo: 'Back to the run',
       lmsTrouble: 'The course platform did not accept the data: your progress may not be saved.',
       notRecorded: 'This run is not recorded by the course platform; the run recorded ' +
@@ -70,6 +80,7 @@
   };
   const languageKey = 'rtg-weryfikator-language';
   const isLanguage = (code) => Object.keys(pageTexts).includes(code);
+  const byId = document.getElementById.bind(document);
   // fn, once the browser has painted what the page shows now; soon in a tab that is hidden,
   // which paints nothing until it is shown.
   function afterNextPaint(fn) {
@@ -96,8 +107,10 @@
     programReady.catch(() => {});  // said by the run that waits for it
     return binary.catch(() => {});
   }
+  // Said alike for a checksum or a size that does not match: which one, the student cannot use.
+  const damaged = 'the program is damaged';
   async function inflatedProgram() {
-    const packed = document.getElementById('program-wasm');
+    const packed = byId('program-wasm');
     const deflated = decodedBase64(packed.content.textContent);
     const size = Number(packed.dataset.size);
     return typeof DecompressionStream === 'function'
@@ -121,7 +134,7 @@
     const binary = rtgInflate(deflated.subarray(2, deflated.length - 4), new Uint8Array(size));
     const checksum = new DataView(deflated.buffer, deflated.byteOffset + deflated.length - 4);
     if (binary.length !== size || adler32(binary) !== checksum.getUint32(0)) {
-      throw new Error('the program is damaged: it does not inflate to what was deflated');
+      throw new Error(damaged);
     }
     return binary;
   }
@@ -147,13 +160,13 @@
     let filled = 0;
     for (let part = await reader.read(); !part.done; part = await reader.read()) {
       if (filled + part.value.length > size) {
-        throw new Error('the program is damaged: it inflates to more than its size');
+        throw new Error(damaged);
       }
       binary.set(part.value, filled);
       filled += part.value.length;
     }
     if (filled !== size) {
-      throw new Error('the program is damaged: it inflates to less than its size');
+      throw new Error(damaged);
     }
     return binary;
   }
@@ -176,23 +189,23 @@
   // The page's elements, its handlers and the course platform's session; returns what starts
   // the first run.
   function setUpPage() {
-    const transcript = document.getElementById('transcript');
-    const scroller = document.getElementById('scroller');
-    const form = document.getElementById('entry-line');
-    const entry = document.getElementById('entry');
-    const prompt = document.getElementById('prompt');
-    const stateLine = document.getElementById('state');
-    const notice = document.getElementById('notice');
-    const controls = document.getElementById('controls');
-    const ended = document.getElementById('ended');
-    const again = document.getElementById('again');
-    const save = document.getElementById('save');
-    const print = document.getElementById('print');
-    const endedText = document.getElementById('ended-text');
-    const languages = document.getElementById('languages');
-    const switchQuestion = document.getElementById('switch-question');
-    const switchYes = document.getElementById('switch-yes');
-    const switchNo = document.getElementById('switch-no');
+    const transcript = byId('transcript');
+    const scroller = byId('scroller');
+    const form = byId('entry-line');
+    const entry = byId('entry');
+    const prompt = byId('prompt');
+    const stateLine = byId('state');
+    const notice = byId('notice');
+    const controls = byId('controls');
+    const ended = byId('ended');
+    const again = byId('again');
+    const save = byId('save');
+    const print = byId('print');
+    const endedText = byId('ended-text');
+    const languages = byId('languages');
+    const switchQuestion = byId('switch-question');
+    const switchYes = byId('switch-yes');
+    const switchNo = byId('switch-no');
     // Made when the program first writes: a legacy encoding's decoder has tables to load, which
     // would hold back the program's start.
     let decoder = null;
@@ -208,14 +221,15 @@
 
     // The course platform, when the page runs in one (lms.js); null when the page is alone. There
     // the platform keeps the run, and the tab keeps nothing.
-    const lms = rtgLms.connect(window, () => { notice.textContent = words.lmsTrouble; });
+    const lms = rtgLms.connect(window, () => { notice.textContent = words.lmsTrouble; },
+                               isLanguage);
 
     // The language of the run the platform keeps, else the one asked for by the address (#en,
     // #pl), else Polish. The address keeps the language chosen (see useLanguage), so that a reload
     // paints in it at once; the tab's memory of it is read only after the first paint, since the
     // tab's storage is slow to open (see languageKept).
     function languageAsked() {
-      if (lms && lms.kept && isLanguage(lms.kept.language)) {
+      if (lms && lms.kept) {
         return lms.kept.language;
       }
       const fromAddress = location.hash.slice(1);
@@ -253,12 +267,12 @@
       if (document.title !== words.title) {
         document.title = words.title;
       }
-      changeText(document.getElementById('heading'), words.heading);
-      changeText(document.getElementById('instructions'), words.instructions);
+      changeText(byId('heading'), words.title);
+      changeText(byId('instructions'), words.instructions);
       changeAttribute(scroller, 'aria-label', words.transcript);
       changeAttribute(transcript, 'aria-label', words.transcript);
-      changeText(document.getElementById('submit'), words.submit);
-      changeText(document.getElementById('ended-text'), words.ended);
+      changeText(byId('submit'), words.submit);
+      changeText(byId('ended-text'), words.ended);
       changeText(again, words.again);
       changeText(save, words.save);
       changeText(print, words.print);
@@ -294,6 +308,7 @@
     function setState(state, words) {
       document.body.dataset.state = state;
       stateLine.textContent = words;
+      showLatest();
     }
 
     // The transcript's last line, as it grows: the prompt a reading waits at.
@@ -323,6 +338,7 @@
       if (!form.hidden) {
         entry.focus();
       }
+      showLatest();
     }
 
     // The latest text in view, once a frame however much is shown at once: reading the layout
@@ -339,6 +355,19 @@
         scroller.scrollTop = scroller.scrollHeight;
         document.scrollingElement.scrollTop = document.scrollingElement.scrollHeight;
       });
+    }
+
+    // The transcript without its last line, however the program's writes cut it.
+    function dropLastLine() {
+      for (let node = transcript.lastChild; node; node = transcript.lastChild) {
+        const end = node.textContent.lastIndexOf('\n');
+        if (end >= 0) {
+          node.textContent = node.textContent.slice(0, end + 1);
+          break;
+        }
+        node.remove();
+      }
+      lastLine = '';
     }
 
     function currentPrompt() {
@@ -563,6 +592,8 @@
         },
         async waitForKey() {
           if (readOnly) {
+            // A record, not a run: its last line, the request for a key, is not shown.
+            dropLastLine();
             return shownWhole();
           }
           if (tracker && !abandoned) {
@@ -571,7 +602,9 @@
           if (record.ended) {
             return;
           }
-          prompt.textContent = promptOutsideReading();
+          // Nothing is asked now: the entry line, and a phone's keyboard with it, go away.
+          form.hidden = true;
+          entry.blur();
           setState('key', words.key);
           await new Promise((resolve) => { keyPressed = resolve; });
           keyPressed = null;
@@ -684,6 +717,8 @@
       run = newRun(kept, Boolean(readOnly));
       if (lms && !readOnly && lms.recordsNoMore()) {
         notice.textContent = words.notRecorded;
+      } else if (lms && !readOnly && lms.standing() === 'unreadable') {
+        notice.textContent = words.lmsUnreadable;
       }
       // The program starts once its WebAssembly is compiled (at once after the first run), unless
       // another run has taken this one's place meanwhile. Every run is an instance of its own of
@@ -727,7 +762,7 @@
         enterLine();
       }
     });
-    document.getElementById('submit').addEventListener('click', (event) => {
+    byId('submit').addEventListener('click', (event) => {
       event.preventDefault();
       enterLine();
       entry.focus();
@@ -757,8 +792,10 @@
       }
     });
 
-    // A phone turned, a keyboard shown or a zoom: the latest text stays in view.
+    // A phone turned, a keyboard shown or a zoom, or the footer grown by a question or a notice:
+    // the latest text stays in view.
     window.addEventListener('resize', showLatest);
+    new ResizeObserver(showLatest).observe(scroller);
 
     again.addEventListener('click', () => {
       notice.textContent = '';
@@ -787,7 +824,7 @@
     // keeps is shown read-only, and the language stays the run's.
     function startFirstRun() {
       const program = document.createElement('script');
-      program.textContent = document.getElementById('program').content.textContent;
+      program.textContent = byId('program').content.textContent;
       document.body.appendChild(program);
       const chosenBefore = languageKept();
       languageSettled = true;
@@ -796,25 +833,49 @@
       } else {
         rememberLanguage();
       }
-      const kept = lms ? lms.kept : keptRun.read();
-      if (lms && lms.unreadable) {
-        notice.textContent = words.unreadable;
-      } else if (kept && kept.lost) {
+      if (lms) {
+        lms.ready.then(startFirstRecordedRun);
+        return;
+      }
+      const kept = keptRun.read();
+      if (kept && kept.lost) {
         notice.textContent = words.lost;
       }
-      if (lms && lms.readOnly) {
+      start(kept && kept.language === language ? kept : null);
+    }
+
+    // In a course platform, once the page knows what it may write. A page shown again from the
+    // browser's history, or one whose activity another tab holds, runs nothing: it says where
+    // to go. One that cannot read the run the platform keeps leaves it as it is, and its run is
+    // not recorded.
+    function startFirstRecordedRun() {
+      const standing = lms.standing();
+      const kept = lms.kept;
+      if (standing === 'restored' || standing === 'elsewhere') {
         languages.hidden = true;
+        showNothing(words[standing]);
+        return;
+      }
+      if (kept && kept.lost) {
+        notice.textContent = words.lost;
+      }
+      if (lms.readOnly) {
+        languages.hidden = true;
+        changeText(byId('instructions'), words.review);
         if (kept) {
           start(kept, true);
         } else {
-          controls.hidden = false;
-          form.hidden = true;
-          notice.textContent = words.nothingKept;
-          setState('ended', '');
+          showNothing(words.nothingKept);
         }
         return;
       }
       start(kept && kept.language === language ? kept : null);
+    }
+    function showNothing(text) {
+      controls.hidden = false;
+      form.hidden = true;
+      notice.textContent = text;
+      setState('ended', '');
     }
 
     // Another language starts a new run in it. Once the student has answered something, the page
@@ -834,17 +895,18 @@
         start(null);
       }
     }
+    // The question in the language chosen; each answer in both, since the student may read only
+    // one. The safe answer, back to the run, is the one Enter gives.
     function askBeforeSwitching(chosen) {
       languageAsking = chosen;
       const asked = pageTexts[chosen];
-      for (const [element, text, lang] of [[document.getElementById('switch-text'), asked.switchQuestion, chosen],
-                                            [switchYes, asked.switchYes, chosen],
-                                            [switchNo, words.switchNo, language]]) {
-        element.textContent = text;
-        element.lang = lang;
-      }
+      const switchText = byId('switch-text');
+      switchText.textContent = asked.switchQuestion;
+      switchText.lang = chosen;
+      switchYes.textContent = `${asked.switchTo[chosen]} / ${words.switchTo[chosen]}`;
+      switchNo.textContent = `${asked.switchNo} / ${words.switchNo}`;
       switchQuestion.hidden = false;
-      switchYes.focus();
+      switchNo.focus();
     }
     function closeSwitchQuestion() {
       languageAsking = null;

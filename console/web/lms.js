@@ -41,11 +41,12 @@ const rtgLms = (function () {
   // What kept runs look like: 2 counts the judged answers already recorded; 1 did not.
   const keptVersion = 2;
 
-  // The API in this window or one of its parents, then in the opener's. A window of another
-  // origin throws on every look inside; it is passed by.
-  function apiAbove(start) {
+  // The API in this window or one of its parents, then in the opener's; passed notes each
+  // window looked in. A window of another origin throws on every look inside; it is passed by.
+  function apiAbove(start, passed) {
     let current = start;
     for (let hops = 0; current && hops <= parentHops; hops += 1) {
+      passed.push(current);
       try {
         const api = current.API;
         if (api && typeof api.LMSInitialize === 'function') {
@@ -68,8 +69,8 @@ const rtgLms = (function () {
     return null;
   }
 
-  function findApi(page) {
-    const found = apiAbove(page);
+  function findApi(page, passed = []) {
+    const found = apiAbove(page, passed);
     if (found) {
       return found;
     }
@@ -79,7 +80,53 @@ const rtgLms = (function () {
     } catch (error) {
       opener = null;
     }
-    return opener ? apiAbove(opener) : null;
+    return opener ? apiAbove(opener, passed) : null;
+  }
+
+  // Whether the page or a window around it was shown again from the browser's history (Back or
+  // Forward). Moodle's player page may be cached, and it carries its launch values in itself:
+  // shown again, it hands out those of its first opening (a finished attempt as "not attempted",
+  // with no run), and whatever is written over them replaces what the platform keeps now.
+  function restoredFromHistory(windows) {
+    return windows.some((shown) => {
+      try {
+        const [navigation] = shown.performance.getEntriesByType('navigation');
+        return navigation.type === 'back_forward';
+      } catch (error) {
+        return false;
+      }
+    });
+  }
+
+  // Settles true once this page holds the activity for itself, false while another tab or window
+  // of this browser holds it (two pages writing to one attempt would mix their runs). The hold
+  // ends with the page. A browser without Web Locks cannot tell: the page takes the activity.
+  function claimActivity(page) {
+    return new Promise((resolve) => {
+      try {
+        page.navigator.locks.request(`rtg-weryfikator ${page.location.pathname}`,
+                                     { ifAvailable: true }, (lock) => {
+          resolve(lock !== null);
+          return lock && new Promise(() => {});
+        }).catch(() => resolve(true));
+      } catch (error) {
+        resolve(true);
+      }
+    });
+  }
+
+  // What may be sent: a lone half of a surrogate pair (which the player's encodeURIComponent
+  // throws on, losing the whole save) becomes U+FFFD; a text cut to a length keeps whole
+  // characters.
+  function wellFormed(text) {
+    return Array.from(text, (character) =>
+      (character.length === 1 && (character.charCodeAt(0) & 0xF800) === 0xD800
+        ? '\uFFFD' : character)).join('');
+  }
+  function clipped(text, limit) {
+    const end = text.length > limit && (text.charCodeAt(limit - 1) & 0xFC00) === 0xD800
+      ? limit - 1 : limit;
+    return text.slice(0, end);
   }
 
   // A length of time as SCORM 1.2 writes it (CMITimespan, in the form Moodle accepts):
@@ -194,8 +241,7 @@ const rtgLms = (function () {
       }
       flush();
     });
-    const squeezed = { v: keptVersion, language: record.language, lines, pauses: record.pauses,
-                       ended: record.ended, recorded };
+    const squeezed = { ...kept, lines };
     let text = JSON.stringify(squeezed);
     while (text.length > suspendDataLimit && lines.length > 0) {
       lines.pop();
@@ -207,8 +253,9 @@ const rtgLms = (function () {
     return text;
   }
 
-  // A kept run read back, or null when it cannot be replayed as it is.
-  function decodeRun(text) {
+  // A kept run read back, or null when it cannot be replayed as it is (in a language this page
+  // does not have, say).
+  function decodeRun(text, isLanguage) {
     try {
       const kept = JSON.parse(text);
       const usable = kept && (kept.v === 1 || kept.v === keptVersion) &&
@@ -216,14 +263,13 @@ const rtgLms = (function () {
         kept.lines.every((line) => typeof line === 'string' ||
                                    (Number.isSafeInteger(line) && line > 0)) &&
         Number.isSafeInteger(kept.pauses) && kept.pauses >= 0 && typeof kept.ended === 'boolean' &&
-        typeof kept.language === 'string' &&
+        isLanguage(kept.language) &&
         (kept.v === 1 || (Number.isSafeInteger(kept.recorded) && kept.recorded >= 0));
       if (!usable) {
         return null;
       }
-      return { lines: kept.lines, pauses: kept.pauses, ended: kept.ended, language: kept.language,
-               // A run kept before the count: everything replayed was recorded already.
-               recorded: kept.v === 1 ? null : kept.recorded, lost: kept.lost === true };
+      // A run kept before the count: everything replayed was recorded already.
+      return { ...kept, recorded: kept.v === 1 ? null : kept.recorded, lost: kept.lost === true };
     } catch (error) {
       return null;
     }
@@ -236,12 +282,21 @@ const rtgLms = (function () {
   }
 
   // The platform's session for this page. troubled() is called once, at the first call that
-  // fails. Returns null when there is no platform.
-  function connect(page, troubled) {
-    const api = findApi(page);
+  // fails; isLanguage tells the languages a kept run may be in. Returns null when there is no
+  // platform.
+  //
+  // Nothing is written until ready has settled, and then only where standing is 'recording':
+  // not where the page was shown again from history ('restored': nothing is even asked, since
+  // what the player would answer is stale), not where another page of this browser holds the
+  // activity ('elsewhere'), not where what the platform keeps cannot be read ('unreadable': it
+  // stays as it is), and not in review or browse or for a finished run ('readOnly').
+  function connect(page, troubled, isLanguage) {
+    const passed = [];
+    const api = findApi(page, passed);
     if (!api) {
       return null;
     }
+    const restored = restoredFromHistory(passed);
     let troubleSaid = false;
     function trouble() {
       if (!troubleSaid) {
@@ -263,43 +318,55 @@ const rtgLms = (function () {
       return result === 'true';
     }
     // open: between LMSInitialize and LMSFinish; no call is made outside.
-    let open = succeeded(call('LMSInitialize', ''));
+    let open = !restored && succeeded(call('LMSInitialize', ''));
     let finished = false;
+    // A value, '' where there is none; null where the platform could not give it. A value
+    // given is taken whatever the error code says (some platforms never clear it).
     function get(element) {
       if (!open) {
         return '';
       }
       const value = call('LMSGetValue', element);
-      const error = call('LMSGetLastError');
-      return error === '0' || error === '' ? value : '';
+      if (value !== '' && value !== 'null' && value !== 'undefined') {
+        return value;
+      }
+      return ['0', '', 'null'].includes(call('LMSGetLastError')) ? '' : null;
     }
 
     const mode = get('cmi.core.lesson_mode');
     const entry = get('cmi.core.entry');
     const suspendData = entry === 'ab-initio' ? '' : get('cmi.suspend_data');
-    const kept = suspendData === '' ? null : decodeRun(suspendData);
-    let interactions = countOf(get('cmi.interactions._count'));
-    const completedBefore = ['completed', 'passed'].includes(get('cmi.core.lesson_status'));
+    const kept = suspendData ? decodeRun(suspendData, isLanguage) : null;
+    let interactions = countOf(get('cmi.interactions._count') || '');
+    const status = get('cmi.core.lesson_status');
+    const completedBefore = ['completed', 'passed'].includes(status);
     // Review and browse show the attempt as it is; so does a finished run opened again on a
-    // platform that has no review mode. Then nothing of the attempt is written.
-    const readOnly = mode === 'review' || mode === 'browse' || (kept !== null && kept.ended);
+    // platform that has no review mode. Then nothing of the run is written.
+    const reviewing = mode === 'review' || mode === 'browse';
+    const readOnly = reviewing || (kept !== null && kept.ended);
+    const unreadable = suspendData === null || (suspendData !== '' && kept === null);
+    let standing = restored ? 'restored' : unreadable ? 'unreadable' : readOnly ? 'readOnly' : '';
+    let writing = false;
+    // Set once the closing texts are shown: the run is kept as finished, whatever follows.
+    let completed = false;
     const startedAt = Date.now();
 
     // What was set since the last commit, as the player will send it: each element once.
     const lastSet = new Map();
     const changed = new Set();
     function set(element, value) {
-      if (!open || readOnly) {
+      if (!open || !writing) {
         return false;
       }
-      if (lastSet.get(element) !== value) {
+      const sent = wellFormed(value);
+      if (lastSet.get(element) !== sent) {
         changed.add(element);
       }
-      lastSet.set(element, value);
-      return succeeded(call('LMSSetValue', element, value));
+      lastSet.set(element, sent);
+      return succeeded(call('LMSSetValue', element, sent));
     }
     function commit() {
-      if (!open || readOnly) {
+      if (!open || !writing) {
         return false;
       }
       changed.clear();
@@ -321,9 +388,29 @@ const rtgLms = (function () {
       set('cmi.core.exit', 'suspend');
       commit();
     }
-    if (!readOnly) {
-      takeAttempt();
-    }
+
+    // Once the activity is held: the attempt is taken, or in browse one not yet attempted is
+    // marked browsed (at the end of the session Moodle's player would otherwise make "not
+    // attempted" completed, whatever the mode).
+    const ready = open ? claimActivity(page) : Promise.resolve(false);
+    ready.then((held) => {
+      if (!open) {
+        return;
+      }
+      if (!held) {
+        standing = 'elsewhere';
+        return;
+      }
+      if (mode === 'browse' && status === 'not attempted') {
+        succeeded(call('LMSSetValue', 'cmi.core.lesson_status', 'browsed'));
+        succeeded(call('LMSCommit', ''));
+      }
+      if (standing === '') {
+        standing = 'recording';
+        writing = true;
+        takeAttempt();
+      }
+    });
 
     // Writes one interaction, if the attempt has room for it beside what is kept for later.
     function interaction(id, response, result, latency, roomKept) {
@@ -334,7 +421,7 @@ const rtgLms = (function () {
       interactions += 1;
       set(at + 'id', id);
       set(at + 'type', 'fill-in');
-      set(at + 'student_response', response.slice(0, 255));
+      set(at + 'student_response', clipped(wellFormed(response), 255));
       set(at + 'result', result);
       set(at + 'latency', timespan(latency));
       commitIfMany();
@@ -463,23 +550,27 @@ const rtgLms = (function () {
     }
 
     return {
-      // The run kept by the platform (null when there is none or it could not be read), and
-      // whether there was one that could not be read.
-      kept,
-      unreadable: suspendData !== '' && kept === null,
+      // Settles once the session's standing is known; before, nothing is written.
+      ready,
+      // 'recording', 'readOnly', 'restored', 'elsewhere' or 'unreadable' (see above); '' until
+      // ready, or where the platform failed at the start.
+      standing: () => standing,
+      // The run kept by the platform (null when there is none or it could not be read).
+      kept: restored ? null : kept,
       // Whether this launch only shows the attempt: review, browse, or a finished run; and
       // whether the platform itself says so (review, browse).
       readOnly,
-      reviewing: mode === 'review' || mode === 'browse',
+      reviewing,
       // Whether what happens now is recorded; and whether nothing more will be, since this
       // launch only shows the attempt or its session has ended (not since the platform failed).
-      recording: () => open && !readOnly,
+      recording: () => open && writing,
       recordsNoMore: () => readOnly || (finished && !open),
       track,
       // The run as it stands, kept by the platform and committed: after each accepted answer,
-      // and whenever the page is hidden (another tab, the phone's home screen).
+      // and whenever the page is hidden (another tab, the phone's home screen). Once the run is
+      // complete it is kept as it was then.
       keep(tracker, record) {
-        if (open && !readOnly) {
+        if (open && writing && !completed) {
           set('cmi.suspend_data', tracker.encoded(record));
           commit();
         }
@@ -487,10 +578,11 @@ const rtgLms = (function () {
       // The closing texts are shown: full marks, the run kept as ended, the attempt completed.
       complete(tracker, record) {
         tracker.ended();
-        if (!open || readOnly) {
+        if (!open || !writing || completed) {
           return;
         }
-        set('cmi.suspend_data', tracker.encoded(record));
+        completed = true;
+        set('cmi.suspend_data', tracker.encoded({ ...record, ended: true }));
         set('cmi.core.score.min', '0');
         set('cmi.core.score.max', '100');
         set('cmi.core.score.raw', '100');
@@ -498,12 +590,16 @@ const rtgLms = (function () {
         set('cmi.core.exit', '');
         commit();
       },
-      // Once, when the page goes: the time spent, then the end. No call follows it.
+      // Once, when the page goes: the time spent, where the run was recorded, then the end. No
+      // call follows it. A page that holds nothing of the attempt ends nothing: Moodle's player
+      // would complete an attempt not yet attempted at its end.
       finish() {
-        if (!open) {
+        if (!open || standing === 'elsewhere' || standing === '') {
           return;
         }
-        succeeded(call('LMSSetValue', 'cmi.core.session_time', timespan(Date.now() - startedAt)));
+        if (writing) {
+          succeeded(call('LMSSetValue', 'cmi.core.session_time', timespan(Date.now() - startedAt)));
+        }
         succeeded(call('LMSFinish', ''));
         open = false;
         finished = true;
@@ -511,12 +607,12 @@ const rtgLms = (function () {
       // The page back from the browser's cache after it was left: a new session, where the
       // platform allows one, for a run that goes on. Says whether it is recorded again.
       reopen() {
-        if (open || readOnly) {
+        if (open || !writing) {
           return open;
         }
         open = call('LMSInitialize', '') === 'true';
-        if (open) {
-          interactions = countOf(get('cmi.interactions._count'));
+        if (open && !completed) {
+          interactions = countOf(get('cmi.interactions._count') || '');
           takeAttempt();
         }
         return open;

@@ -193,8 +193,8 @@ def generated_reports(engine, reports, screenshots):
         check_class(engine, what, rows)
     for key in (("pl", "rs"), ("en", "r")):
         load(engine, reports[key])
-        check("Pytanie i Wynik" in message(engine), f"{key}: no word to tick Question and Result:"
-              f" {message(engine)!r}")
+        check("Summary of question i Summary of result" in message(engine),
+              f"{key}: no word to tick the summaries of question and result: {message(engine)!r}")
         check(engine.script("return document.getElementById('results').hidden"),
               f"{key}: results shown without the questions")
 

@@ -3,13 +3,15 @@
 Usage: /usr/bin/python3 moodle_test.py ENGINE PACKAGE.zip ENGLISH_PACKAGE.zip ANSWERS
 (ENGINE: chromium, webkit or firefox; webkit needs a display, so run it under xvfb-run)
 
-The platform: a player page whose window.API checks values against Moodle's formats and commits
+The platform (moodle/): a player page made by the server with its launch values in itself and
+sent cacheable, as Moodle's, whose window.API checks values against Moodle's formats and commits
 as Moodle's player does (one synchronous form-encoded POST of what changed, with the stored
-interactions sent again on a launch's first commit), and a server that is real PHP (Debian's
-php-cli, its built-in server, max_input_vars 1000) parsing the commits and keeping the attempts.
-The launch is decided as Moodle decides it: entry "resume" only after exit "suspend", a
-completed attempt opened again in review mode, the address the manifest's href and the item's
-parameters.
+interactions sent again on a launch's first commit; a beacon while the page is left), a course
+page that "Exit activity" goes to, and a server that is real PHP (Debian's php-cli, its built-in
+server, max_input_vars 1000) parsing the commits and keeping the attempts. The launch is decided
+as Moodle decides it: entry "resume" only after exit "suspend", a completed attempt opened again
+in review mode, the address the manifest's href and the item's parameters. The student leaves by
+"Exit activity".
 
 - 300 refused answers typed at once, then two answers on one line, then the first half; the
   student leaves, comes back, finishes. Nothing PHP received was cut, no commit carries more
@@ -69,8 +71,7 @@ class MoodleLike:
         for folder, zip_path in (("sco", package), ("sco-en", english_package)):
             self.launches[folder] = self.unpack(zip_path, folder)
         os.makedirs(os.path.join(self.root, "moodle"))
-        for name in ("player.html", "player.js"):
-            shutil.copy(os.path.join(HERE, "moodle", name), os.path.join(self.root, "moodle"))
+        shutil.copy(os.path.join(HERE, "moodle", "player.js"), os.path.join(self.root, "moodle"))
         with socket.socket() as probe:
             probe.bind(("127.0.0.1", 0))
             port = probe.getsockname()[1]
@@ -119,6 +120,13 @@ class MoodleLike:
     def commits(self, number):
         return [c for c in self.state()["commits"] if c["attempt"] == str(number)]
 
+    def player(self, number, package="sco", **options):
+        """The player's address for an attempt, as the course page's Enter gives it; options as
+        player.js reads them (True for a flag)."""
+        query = {"attempt": str(number), "sco": self.launches[package]}
+        query.update({key: "1" if value is True else str(value) for key, value in options.items()})
+        return f"{self.origin}/moodle/player.php?{urllib.parse.urlencode(query)}"
+
     def plant(self, number, values):
         """Values stored for an attempt as if a SCO had committed them."""
         form = {"id": "1", "a": "1", "sesskey": "test", "attempt": str(number), "scoid": "1"}
@@ -140,21 +148,28 @@ def interactions(lms, number):
 
 def launch(engine, lms, number, package="sco", **options):
     lms.commits_before_launch = len(lms.state()["commits"])
-    engine.script("window.calls = []; window.sentForms = []; window.refused = [];"
-                  "launch(arguments[0], arguments[1], arguments[2])",
-                  lms.launches[package], number, options)
+    engine.goto(lms.player(number, package, **options))
 
 
 def calls(engine):
     return engine.script("return window.calls")
 
 
-def leave(engine, lms, what):
-    """The student leaves; the platform's session ends by itself, and what the player sent as
-    the page went reaches the server."""
-    engine.script("leave()")
-    wait_for(lambda: any(c[0] == "LMSFinish" for c in calls(engine)), f"LMSFinish after {what}",
-             seconds=15)
+def on_course_page(engine):
+    try:
+        return engine.script("return document.getElementById('course') !== null")
+    except Exception:  # noqa: BLE001 (a page between two documents answers nothing)
+        return False
+
+
+def leave(engine, lms, what, finishes=True):
+    """The student clicks "Exit activity": the window goes to the course page, the platform's
+    session ends by itself, and what the player sent as the page went reaches the server."""
+    engine.script("document.getElementById('exit').click()")
+    wait_for(lambda: on_course_page(engine), f"the course page after {what}", seconds=15)
+    if finishes:
+        wait_for(lambda: any(c[0] == "LMSFinish" for c in calls(engine)),
+                 f"LMSFinish after {what}", seconds=15)
     sent = engine.script("return window.sentForms.length")
     wait_for(lambda: len(lms.state()["commits"]) - lms.commits_before_launch >= sent,
              f"the commits sent as the page went, after {what}", seconds=15)
@@ -266,8 +281,7 @@ def reviewed(engine, lms, finished_transcript):
     engine.screenshot(f"{engine.screenshots}/moodle-{engine.name}-review.png")
     leave(engine, lms, "leaving the review")
     written = [c for c in calls(engine) if c[0] == "LMSSetValue"]
-    check([c[1] for c in written] in ([], ["cmi.core.session_time"]),
-          f"review wrote to the attempt: {written[:5]}")
+    check(written == [], f"review wrote to the attempt: {written[:5]}")
     after = lms.attempt(1)
     for key in ("cmi.suspend_data", "cmi.core.lesson_status", "cmi.core.exit", "cmi.core.score.raw"):
         check(after["values"].get(key) == before["values"].get(key), f"review changed {key}")
@@ -294,7 +308,7 @@ def finished_on_a_normal_launch(engine, lms, answers):
     sco.wait_at_prompt(2, "the run after the finished one, at its third prompt")
     leave(engine, lms, "leaving the run after the finished one")
     written = [c[1] for c in calls(engine) if c[0] == "LMSSetValue"]
-    check(written == ["cmi.core.session_time"], f"a run after a finished one wrote {written[:5]}")
+    check(written == [], f"a run after a finished one wrote {written[:5]}")
     after = lms.attempt(1)
     check(after["interactions"] == before["interactions"] and
           after["values"].get("cmi.suspend_data") == before["values"].get("cmi.suspend_data"),
@@ -406,10 +420,10 @@ def unreadable_and_hostile(engine, lms, answers):
     sco.wait_at_prompt(0, "the first prompt after a failed LMSInitialize")
     sco.enter(answers[0])
     sco.wait_at_prompt(1, "the second prompt after a failed LMSInitialize")
+    check("może nie zostać zapisany" in sco.notice(), "no word of the failed platform")
+    leave(engine, lms, "leaving after a failed LMSInitialize", finishes=False)
     made = [c[0] for c in calls(engine)]
     check(made == ["LMSInitialize"], f"calls after a failed LMSInitialize: {made[:6]}")
-    check("może nie zostać zapisany" in sco.notice(), "no word of the failed platform")
-    engine.script("leave()")
 
 
 def sandboxed(engine, lms, answers):
@@ -430,7 +444,6 @@ def main(engine_name, package, english_package_path, answers_path, screenshots):
     engine = ENGINES[engine_name]()
     engine.screenshots = screenshots
     try:
-        engine.goto(f"{lms.origin}/moodle/player.html")
         finished = refusals_then_finished(engine, lms, answers)
         reviewed(engine, lms, finished)
         finished_on_a_normal_launch(engine, lms, answers)

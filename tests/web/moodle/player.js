@@ -1,16 +1,30 @@
 'use strict';
-// A SCORM 1.2 player that treats a SCO as Moodle's does, as far as the SCO and the server can
-// tell: window.API checks each value against Moodle's formats, keeps what was set, and at
-// LMSCommit and LMSFinish sends, in one synchronous form-encoded POST, every value that changed
-// since the last commit, with five variables of its own (as a beacon when the page is going).
-// On the first commit after a launch it
-// sends every stored interaction again, since none of them counts as committed. LMSFinish
-// adds the session's time into total_time and never sends session_time itself. The server's
-// answer is what the call returns, whatever the server kept of the form.
+// A SCORM 1.2 player that treats a SCO as Moodle's does, as far as the SCO, the browser and the
+// server can tell. The player page (player.php) is made by the server with the attempt's launch
+// values in itself, and is sent cacheable as Moodle sends it: shown again by Back, it hands out
+// the values of its first opening, whatever the server keeps by then. Its unload handlers keep
+// it out of the back/forward cache, so Back loads it again from the HTTP cache.
 //
-// launch(scoUrl, attempt, options) starts the SCO in a frame below, with what the server's
-// launch.php gives for the attempt. options: mode (to ask for browse), failInitialize,
-// countOverride (what cmi.interactions._count answers).
+// window.API checks each value against Moodle's formats and keeps what was set. LMSCommit and
+// LMSFinish send, in one synchronous form-encoded POST, every value that changed since the last
+// commit (each through encodeURIComponent, which throws on a lone surrogate and so loses the
+// whole save) with five variables of the player's own; while the page is being left, or where
+// the synchronous request throws, the same goes by sendBeacon as multipart form data with a
+// sixth (unloading=1). On the first commit after a launch it sends every stored interaction
+// again, since none of them counts as committed. LMSFinish turns "not attempted" into
+// "completed" before it looks at the mode, adds the session's time into total_time (written
+// with two decimals) and never sends session_time itself. A second LMSInitialize throws once an
+// interaction was collected. The server's answer is what a call returns, whatever the server
+// kept of the form.
+//
+// "Exit activity" takes the whole window to the course page. What the player was asked is noted
+// in window.calls (and the forms it sent in window.sentForms, the values it refused in
+// window.refused); the notes are kept in the tab's storage when the page is left, for the course
+// page to show.
+//
+// Options, from the address: failInitialize, countOverride (what cmi.interactions._count
+// answers), stuckError (what LMSGetLastError answers, always), nullValues (LMSGetValue answers
+// null for an empty value), sandbox (the SCO frame's sandbox attribute).
 (function () {
   const timespan = /^([0-9]{2,4}):([0-9]{2}):([0-9]{2})(\.[0-9]{1,2})?$/;
   const decimal = /^-?([0-9]{0,3})(\.[0-9]*)?$/;
@@ -39,26 +53,44 @@
     'cmi.student_data.mastery_score', 'cmi.student_data.max_time_allowed',
     'cmi.student_data.time_limit_action', 'cmi.interactions._count']);
   const writeOnly = new Set(['cmi.core.exit', 'cmi.core.session_time']);
+  const notesKey = 'test-lms-player-notes';
 
+  // As Moodle's player adds times: always with two decimals of seconds.
   function addTime(first, second) {
-    const seconds = (text) => {
+    const cents = (text) => {
       const [hours, minutes, rest] = text.split(':');
-      return Number(hours) * 3600 + Number(minutes) * 60 + Number(rest);
+      return Math.round((Number(hours) * 3600 + Number(minutes) * 60 + Number(rest)) * 100);
     };
-    const total = Math.round((seconds(first) + seconds(second)) * 100) / 100;
-    const two = (value) => String(Math.floor(value)).padStart(2, '0');
-    const cents = Math.round((total % 1) * 100);
-    return `${two(total / 3600)}:${two((total / 60) % 60)}:${two(total % 60)}` +
-      (cents ? '.' + String(cents).padStart(2, '0') : '');
+    const total = cents(first) + cents(second);
+    const two = (value) => String(value).padStart(2, '0');
+    const seconds = Math.floor(total / 100);
+    return `${two(Math.floor(seconds / 3600))}:${two(Math.floor(seconds / 60) % 60)}:` +
+      `${two(seconds % 60)}.${two(total % 100)}`;
   }
 
-  function makeApi(attempt, launchData, options) {
-    const values = new Map(Object.entries(launchData.def));
+  let closing = false;
+  window.calls = [];
+  window.sentForms = [];
+  window.refused = [];
+  const note = (name, ...args) => {
+    window.calls.push([name, ...args]);
+    if (closing) {
+      keepNotes();
+    }
+  };
+  // What the course page shows of this page's calls once it is left.
+  function keepNotes() {
+    sessionStorage.setItem(notesKey, JSON.stringify(
+      { calls: window.calls, sentForms: window.sentForms, refused: window.refused }));
+  }
+
+  function makeApi(launch, options) {
+    const values = new Map(Object.entries(launch.def));
     // What the server has: the launch's values count as committed; the stored interactions
     // do not, so the first commit sends them again.
     const committed = new Map(values);
     let count = 0;
-    for (const stored of launchData.interactions) {
+    for (const stored of launch.interactions) {
       for (const [field, value] of Object.entries(stored)) {
         values.set(`cmi.interactions.${count}.${field}`, value);
       }
@@ -67,51 +99,84 @@
     if (values.get('cmi.core.lesson_status') === '') {
       values.set('cmi.core.lesson_status', 'not attempted');
     }
+    const statusAtLaunch = launch.def['cmi.core.lesson_status'];
     let initialized = false;
+    let collected = false;
     let error = '0';
-    const note = (name, ...args) => window.calls.push([name, ...args]);
+
+    function send(form, count) {
+      window.sentForms.push(count);
+      const beacon = () => {
+        const data = new FormData();
+        for (const [name, value] of form) {
+          data.append(name, value);
+        }
+        data.append('unloading', '1');
+        navigator.sendBeacon(`/moodle/datamodel.php?api=beacon&sent=${count + 1}`, data);
+        error = '0';
+        return 'true';
+      };
+      if (closing) {
+        return beacon();
+      }
+      try {
+        const request = new XMLHttpRequest();
+        request.open('POST', '/moodle/datamodel.php', false);
+        request.setRequestHeader('Content-Type', 'application/x-www-form-urlencoded');
+        request.send(form.map(([name, value]) => `${name}=${value}`).join('&'));
+        const [result, code] = String(request.responseText).split('\n');
+        error = code;
+        return result === 'true' ? 'true' : 'false';
+      } catch (failure) {
+        return beacon();
+      }
+    }
 
     function store(finishing) {
       if (finishing) {
         if (values.get('cmi.core.lesson_status') === 'not attempted') {
           values.set('cmi.core.lesson_status', 'completed');
         }
+        if (values.get('cmi.core.lesson_mode') === 'browse' && statusAtLaunch === '' &&
+            values.get('cmi.core.lesson_status') === 'not attempted') {
+          values.set('cmi.core.lesson_status', 'browsed');
+        }
       }
-      const form = [`id=1`, `a=1`, `sesskey=test`, `attempt=${attempt}`, `scoid=1`];
+      const form = [['id', '1'], ['a', '1'], ['sesskey', 'test'],
+                    ['attempt', String(launch.attempt)], ['scoid', '1']];
+      const changed = [];
       for (const [element, value] of values) {
         if (element === 'cmi.core.session_time' || readOnly.has(element) ||
             committed.get(element) === value) {
           continue;
         }
         const variable = element.replace(/\.(\d+)\./g, '_$1.').replace(/\./g, '__');
-        form.push(`${variable}=${encodeURIComponent(value)}`);
-        committed.set(element, value);
+        // Throws on a lone surrogate: then nothing of this save is sent.
+        form.push([variable, encodeURIComponent(value)]);
+        changed.push([element, value]);
       }
       if (finishing) {
         const total = addTime(values.get('cmi.core.total_time') || '00:00:00',
                               values.get('cmi.core.session_time') || '00:00:00');
-        form.push(`cmi__core__total_time=${encodeURIComponent(total)}`);
+        form.push(['cmi__core__total_time', encodeURIComponent(total)]);
       }
-      window.sentForms.push(form.length);
-      // A page that is going cannot wait for an answer: as Moodle's player does then, the
-      // form goes as a beacon, and the call says it went.
+      for (const [element, value] of changed) {
+        committed.set(element, value);
+        collected = collected || element.startsWith('cmi.interactions.');
+      }
       if (closing) {
-        navigator.sendBeacon('/moodle/datamodel.php', new URLSearchParams(form.join('&')));
-        error = '0';
-        return 'true';
+        // A beacon carries the values themselves: FormData encodes them.
+        return send(form.map(([name, value]) => [name, decodeURIComponent(value)]), form.length);
       }
-      const request = new XMLHttpRequest();
-      request.open('POST', '/moodle/datamodel.php', false);
-      request.setRequestHeader('Content-Type', 'application/x-www-form-urlencoded');
-      request.send(form.join('&'));
-      const [result, code] = String(request.responseText).split('\n');
-      error = code;
-      return result === 'true' ? 'true' : 'false';
+      return send(form, form.length);
     }
 
     return {
       LMSInitialize(parameter) {
         note('LMSInitialize');
+        if (initialized === false && collected) {
+          throw new TypeError("Cannot read properties of undefined (reading 'defaultvalue')");
+        }
         if (parameter !== '' || initialized || options.failInitialize) {
           error = parameter !== '' ? '201' : '101';
           return 'false';
@@ -144,6 +209,7 @@
       },
       LMSGetValue(element) {
         note('LMSGetValue', element);
+        const answer = (value) => (value === '' && options.nullValues ? null : value);
         if (!initialized) {
           error = '301';
           return '';
@@ -155,10 +221,10 @@
         const model = String(element).replace(/\.\d+\./g, '.n.');
         if (writeOnly.has(element) || model.startsWith('cmi.interactions.n.')) {
           error = '404';
-          return '';
+          return answer('');
         }
         error = values.has(element) ? '0' : '201';
-        return values.has(element) ? values.get(element) : '';
+        return answer(values.has(element) ? values.get(element) : '');
       },
       LMSSetValue(element, value) {
         note('LMSSetValue', element, value);
@@ -195,7 +261,7 @@
         return 'true';
       },
       LMSGetLastError() {
-        return error;
+        return options.stuckError !== undefined ? options.stuckError : error;
       },
       LMSGetErrorString() {
         return '';
@@ -206,35 +272,28 @@
     };
   }
 
-  let closing = false;
-  window.calls = [];
-  window.sentForms = [];
-  window.refused = [];
-  window.launch = function (sco, attempt, options = {}) {
-    const earlier = document.getElementById('sco');
-    if (earlier) {
-      earlier.remove();
+  // As Moodle's request.js: the page is being left from its beforeunload on.
+  const leaving = () => {
+    if (!closing) {
+      closing = true;
+      keepNotes();
     }
-    closing = false;
-    const query = `attempt=${attempt}` + (options.mode ? `&mode=${options.mode}` : '');
-    const request = new XMLHttpRequest();
-    request.open('GET', `/moodle/launch.php?${query}`, false);
-    request.send();
-    window.API = makeApi(attempt, JSON.parse(request.responseText), options);
+  };
+  window.addEventListener('beforeunload', leaving);
+  window.addEventListener('unload', leaving);
+
+  const launch = window.launchValues;
+  const options = launch.options;
+  window.API = makeApi(launch, options);
+  sessionStorage.removeItem(notesKey);
+  document.addEventListener('DOMContentLoaded', () => {
     const frame = document.createElement('iframe');
     frame.id = 'sco';
     frame.title = 'SCO';
     if (options.sandbox !== undefined) {
       frame.setAttribute('sandbox', options.sandbox);
     }
-    frame.src = sco;
-    window.scoLoaded = false;
-    frame.addEventListener('load', () => { window.scoLoaded = true; });
+    frame.src = launch.sco;
     document.body.appendChild(frame);
-  };
-  // The student leaves: the frame goes, as the player's page does when another is opened.
-  window.leave = function () {
-    closing = true;
-    document.getElementById('sco').remove();
-  };
+  });
 })();

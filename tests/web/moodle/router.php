@@ -3,14 +3,20 @@
 // server (php -S 127.0.0.1:PORT -d max_input_vars=1000 router.php), with the folder it serves
 // as its document root and the attempts kept in the JSON file named by RTG_LMS_STORE.
 //
-//   POST /moodle/datamodel.php  a commit: form variables as Moodle's player sends them, parsed
-//                               by PHP itself (so that what max_input_vars drops is dropped);
-//                               stored into the attempt, and answered "true" and error 0 even
-//                               then, as Moodle does
-//   GET  /moodle/launch.php?attempt=N[&newattempt=1]
-//                               what the player starts a SCO with: the attempt's stored values,
-//                               entry and lesson_mode as Moodle decides them, and its stored
-//                               interactions
+//   POST /moodle/datamodel.php[?api=beacon&sent=N]
+//                               a commit: form variables as Moodle's player sends them (form-
+//                               encoded, or as a beacon's multipart form data), parsed by PHP
+//                               itself (so that what max_input_vars drops is dropped); stored
+//                               into the attempt, and answered "true" and error 0 even then, as
+//                               Moodle does
+//   GET  /moodle/player.php?attempt=N&sco=ADDRESS[&mode=browse|normal][&OPTION=VALUE...]
+//                               the player page, with what it starts the SCO with in itself: the
+//                               attempt's stored values, entry and lesson_mode as Moodle decides
+//                               them, and its stored interactions; sent cacheable, as Moodle
+//                               sends it (player.js tells the options)
+//   GET  /moodle/course.php?attempt=N&sco=ADDRESS
+//                               the course page the player's "Exit activity" goes to, with the
+//                               activity's Enter and Preview
 //   GET  /moodle/state.php      every attempt as stored, and every commit as it arrived
 //   GET  /moodle/report.php?roster=JSON&lang=pl|en&columns=qras
 //                               the Interactions report's text download of the stored attempts
@@ -42,8 +48,10 @@ function element_name(string $variable): string {
 }
 
 if ($path === '/moodle/datamodel.php' && $_SERVER['REQUEST_METHOD'] === 'POST') {
+    // A beacon's multipart form cannot be counted from the raw body (PHP has taken it): the
+    // player says in the address how many variables it sent.
     $raw = file_get_contents('php://input');
-    $sent = $raw === '' ? 0 : count(explode('&', $raw));
+    $sent = isset($_GET['sent']) ? (int)$_GET['sent'] : ($raw === '' ? 0 : count(explode('&', $raw)));
     $data = load_store($store);
     $attempt = (string)($_POST['attempt'] ?? '');
     $stored = $data['attempts'][$attempt] ?? ['values' => [], 'interactions' => []];
@@ -63,31 +71,28 @@ if ($path === '/moodle/datamodel.php' && $_SERVER['REQUEST_METHOD'] === 'POST') 
     ksort($stored['interactions'], SORT_NUMERIC);
     $data['attempts'][$attempt] = $stored;
     $data['commits'][] = ['attempt' => $attempt, 'sent' => $sent, 'received' => count($_POST),
-                          'elements' => $elements];
+                          'beacon' => ($_GET['api'] ?? '') === 'beacon', 'elements' => $elements];
     save_store($store, $data);
     header('Content-Type: text/plain');
     echo "true\n0";
     return true;
 }
 
-if ($path === '/moodle/launch.php') {
-    $data = load_store($store);
-    $attempt = (string)($_GET['attempt'] ?? '1');
+// What the player starts a SCO with, as Moodle decides it: review for an attempt every SCO of
+// which is completed, passed or failed (unless a mode is asked for), entry "resume" whenever the
+// last exit was "suspend" (in review too), "ab-initio" for a new attempt.
+function launch_values(array $data, string $attempt, ?string $asked): array {
     $stored = $data['attempts'][$attempt] ?? null;
     $values = $stored['values'] ?? [];
     $status = $values['cmi.core.lesson_status'] ?? '';
-    $completed = in_array($status, ['completed', 'passed'], true);
+    $finished = in_array($status, ['completed', 'passed', 'failed'], true);
     if ($stored === null) {
         $entry = 'ab-initio';
     } else {
         $entry = ($values['cmi.core.exit'] ?? '') === 'suspend' ? 'resume' : '';
     }
-    // A completed attempt opened again, without a new attempt asked for, is reviewed.
-    $mode = $_GET['mode'] ?? ($completed ? 'review' : 'normal');
-    if ($mode === 'review') {
-        $entry = '';
-    }
-    answer_json([
+    $mode = $asked ?? ($finished ? 'review' : 'normal');
+    return [
         'def' => [
             'cmi.core.student_id' => 'student1',
             'cmi.core.student_name' => 'Kowalska, Anna',
@@ -109,7 +114,51 @@ if ($path === '/moodle/launch.php') {
             'cmi.student_data.time_limit_action' => '',
         ],
         'interactions' => array_values($stored['interactions'] ?? []),
+    ];
+}
+
+// A page of the test LMS from its template beside this file, the marks replaced.
+function page_from(string $template, array $marks): void {
+    header('Content-Type: text/html; charset=utf-8');
+    echo strtr(file_get_contents(__DIR__ . '/' . $template), $marks);
+}
+
+if ($path === '/moodle/player.php') {
+    $attempt = (string)($_GET['attempt'] ?? '1');
+    $sco = (string)($_GET['sco'] ?? '');
+    $launch = launch_values(load_store($store), $attempt, $_GET['mode'] ?? null);
+    $options = [];
+    foreach (['failInitialize', 'nullValues'] as $flag) {
+        if (isset($_GET[$flag])) {
+            $options[$flag] = true;
+        }
+    }
+    foreach (['countOverride', 'stuckError', 'sandbox'] as $text) {
+        if (isset($_GET[$text])) {
+            $options[$text] = (string)$_GET[$text];
+        }
+    }
+    $launch['attempt'] = $attempt;
+    $launch['sco'] = $sco;
+    $launch['options'] = (object)$options;
+    // As Moodle's player.php is sent: cacheable, so that Back shows it again from the cache.
+    header('Cache-Control: private, pre-check=0, post-check=0, max-age=0, no-transform');
+    $course = '/moodle/course.php?' . http_build_query(['attempt' => $attempt, 'sco' => $sco]);
+    page_from('player.html', [
+        '@LAUNCH_VALUES@' => json_encode($launch, JSON_UNESCAPED_UNICODE | JSON_HEX_TAG),
+        '@COURSE@' => htmlspecialchars($course),
     ]);
+    return true;
+}
+
+if ($path === '/moodle/course.php') {
+    $attempt = (string)($_GET['attempt'] ?? '1');
+    $sco = (string)($_GET['sco'] ?? '');
+    $player = fn(array $more) => htmlspecialchars('/moodle/player.php?' .
+        http_build_query(['attempt' => $attempt, 'sco' => $sco] + $more));
+    header('Cache-Control: no-store');
+    page_from('course.html', ['@ATTEMPT@' => htmlspecialchars($attempt),
+                              '@ENTER@' => $player([]), '@PREVIEW@' => $player(['mode' => 'browse'])]);
     return true;
 }
 
