@@ -7,6 +7,7 @@
 #include <mmsystem.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -124,11 +125,63 @@ void wait_on_console(HANDLE keyboard) {
   FlushConsoleInputBuffer(keyboard);
 }
 
+// What the console gives when Ctrl+Z ends the input.
+constexpr wchar_t end_of_input = 0x1A;
+
+// One line typed at the console, as Windows-1250 bytes ending in LF; empty when the input has
+// ended (Ctrl+Z, as a console's text mode has it, or the console is gone). The console echoes
+// and edits the line itself. Ctrl+J ends a line as Enter does: a Unix terminal under Wine turns
+// an Enter typed while the program was not reading (ahead of its question, in a pause) into
+// Ctrl+J, which would otherwise stay in the line, and the line would wait for another Enter.
+// The console echoes no line end for Ctrl+J, so the program does.
+std::string read_console_line(HANDLE console, bool& ended) {
+  constexpr DWORD line_space = 4096;
+  std::wstring line(line_space, L'\0');
+  CONSOLE_READCONSOLE_CONTROL control{};
+  control.nLength = sizeof(control);
+  control.dwCtrlWakeupMask = 1U << L'\n';
+  DWORD got = 0;
+  if (ReadConsoleW(console, line.data(), line_space, &got, &control) == 0 || got == 0) {
+    ended = true;
+    return {};
+  }
+  line.resize(got);
+  if (const auto end = line.find(end_of_input); end != std::wstring::npos) {
+    ended = true;
+    line.resize(end);
+  }
+  const bool ended_by_ctrl_j = !line.empty() && line.back() == L'\n' &&
+                               (line.size() < 2 || line[line.size() - 2] != L'\r');
+  if (ended_by_ctrl_j) {
+    (void)write_console(GetStdHandle(STD_OUTPUT_HANDLE), "\n");
+  }
+  if (line.size() >= 2 && line.ends_with(L"\r\n")) {
+    line.erase(line.size() - 2, 1);
+  }
+  if (line.empty()) {
+    return {};
+  }
+  // What Windows-1250 has no letter for comes as '?', which no answer contains.
+  constexpr UINT windows_1250 = 1250;
+  const auto wide_size = static_cast<int>(line.size());
+  const int size =
+      WideCharToMultiByte(windows_1250, 0, line.data(), wide_size, nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  WideCharToMultiByte(windows_1250, 0, line.data(), wide_size, bytes.data(), size, nullptr,
+                      nullptr);
+  return bytes;
+}
+
 }  // namespace
 
 // Windows keeps little of its own for a run: the console echoes and edits typed lines itself.
+// Of a line read at the console, what a reading had no room for waits for the next.
 struct session::state {
   bool output_is_terminal = is_console(GetStdHandle(STD_OUTPUT_HANDLE));
+  bool input_is_console = is_console(GetStdHandle(STD_INPUT_HANDLE));
+  std::string typed;
+  std::size_t typed_taken = 0;
+  bool input_ended = false;
 };
 
 session::session() : state_(std::make_unique<state>()) {}
@@ -192,6 +245,18 @@ void session::write_error(std::string_view bytes) {
 }
 
 std::size_t session::read_input(std::span<char> space) {
+  if (state_->input_is_console) {
+    state& input = *state_;
+    while (input.typed_taken == input.typed.size() && !input.input_ended) {
+      input.typed = read_console_line(GetStdHandle(STD_INPUT_HANDLE), input.input_ended);
+      input.typed_taken = 0;
+    }
+    const std::size_t given = std::min(space.size(), input.typed.size() - input.typed_taken);
+    std::copy_n(input.typed.begin() + static_cast<std::ptrdiff_t>(input.typed_taken), given,
+                space.begin());
+    input.typed_taken += given;
+    return given;
+  }
   const auto wanted = static_cast<unsigned>(space.size() < INT_MAX ? space.size() : INT_MAX);
   const int got = _read(_fileno(stdin), space.data(), wanted);
   return got > 0 ? static_cast<std::size_t>(got) : 0;

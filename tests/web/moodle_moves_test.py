@@ -318,8 +318,8 @@ def main(engine_name, package, english_package, answers_path, screenshots):
                          lambda: misbehaving_platforms(engine, lms, answers)):
             try:
                 scenario()
-            except AssertionError as failure:
-                check(False, str(failure))
+            except Exception as failure:  # noqa: BLE001 (each scenario is reported, and the rest run)
+                check(False, f"{type(failure).__name__}: {str(failure).splitlines()[0]}")
         errors = [e for e in engine.driver_errors() if "favicon" not in e]
         check(not errors, f"{engine.name}: console errors: {errors}")
     finally:

@@ -152,7 +152,9 @@ def launch(engine, lms, number, package="sco", **options):
 
 
 def calls(engine):
-    return engine.script("return window.calls")
+    """What the player was asked, through JSON: a lone surrogate in a value, which a driver
+    cannot hand over as it is, comes escaped."""
+    return json.loads(engine.script("return JSON.stringify(window.calls)"))
 
 
 def on_course_page(engine):

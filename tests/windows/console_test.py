@@ -1,18 +1,22 @@
 """The Windows build's console path under Wine, on a terminal that tmux renders.
 
-Usage: python3 console_test.py keys|run|arguments PROGRAM PROBE DATA_DIR -- WINE_COMMAND...
+Usage: python3 console_test.py keys|run|arguments|ahead PROGRAM PROBE DATA_DIR -- WINE_COMMAND...
 
 "keys" presses each kind of key at the key wait, with standard input on the console and
 redirected from a file; "run" goes through the whole exercise; "arguments" answers the arguments
 in a console of the program's own (as Explorer or a shortcut opens one, closing with the program),
-where it waits for a key before it ends, and in a shell's console, where it does not. PROGRAM is rtg-weryfikator.exe, PROBE the key-wait probe (it announces the wait, waits for one
-key and says so), DATA_DIR the tests' data, and WINE_COMMAND how to start a Windows program.
+where it waits for a key before it ends, and in a shell's console, where it does not; "ahead"
+types two answers during the opening texts on a terminal left as Wine leaves it (below). PROGRAM
+is rtg-weryfikator.exe, PROBE the key-wait probe (it announces the wait, waits for one key and
+says so), DATA_DIR the tests' data, and WINE_COMMAND how to start a Windows program.
 
 Wine's console on a Unix terminal keeps the terminal's line discipline while the program is not
 reading, so it would echo keys as they are typed and turn Enter into Ctrl+J. A Windows console's
 keyboard has no such discipline; so that Wine shows what Windows shows, each program is started
 on a terminal without line mode, echo or CR-to-LF translation, and the terminal is made sane
-again afterwards.
+again afterwards. "ahead" keeps the terminal's line discipline, as a student's terminal has it
+under Wine: the answers typed ahead reach the console with each Enter as Ctrl+J, and must still
+come out after their prompts, each on its line, as they do on Linux.
 """
 import os
 import shlex
@@ -32,13 +36,14 @@ def windows_path(path):
 class Terminal:
     """A tmux pane on a server of its own, running one shell command."""
 
-    def __init__(self, command):
+    def __init__(self, command, line_discipline=False):
         self.socket = f"rtg-wine-{os.getpid()}-{time.monotonic_ns()}"
         # Bounded, so that nothing is left running in Wine's prefix if this test is stopped: the
         # pane closes after a while whatever happens, and its hangup ends the program. (Not with
         # timeout(1), which would put the program in the background of its own terminal.)
         script = (f"(sleep {PANE_BOUND}; tmux -L {self.socket} kill-server) >/dev/null 2>&1 & "
-                  f"stty -icanon -echo -icrnl; {command}; echo EXIT=$?; stty sane; "
+                  f"{'' if line_discipline else 'stty -icanon -echo -icrnl; '}"
+                  f"{command}; echo EXIT=$?; stty sane; "
                   "read -t 1 -r -n 50 rest; echo \"LEFT=[$rest]\"; wait")
         self.tmux("new-session", "-d", "-x", str(WIDTH), "-y", "60", "bash", "--norc", "-c", script)
 
@@ -137,6 +142,26 @@ def whole_run_case(program, data, wine):
         terminal.close()
 
 
+def typed_ahead_case(program, data, wine):
+    """Two answers typed during the opening texts, on a terminal with its line discipline."""
+    with open(os.path.join(data, "typical_answers.txt"), encoding="ascii") as file:
+        answers = file.read().split()
+    terminal = Terminal(f"{wine} {shlex.quote(program)}", line_discipline=True)
+    try:
+        check(terminal.wait_for("Witam w programie"), "the run did not start")
+        for answer in answers[:2]:
+            terminal.type(answer)
+            terminal.press("Enter")
+        shown = terminal.wait_for(f"Theta_alfa = {answers[1]}\n")
+        screen = terminal.screen()
+        check(shown and f"d_obl [pm] = {answers[0]}\n" in screen and "^J" not in screen,
+              f"the answers typed ahead are not each after its prompt:\n{screen}")
+        # A screen line has no trailing blanks.
+        check(terminal.wait_for("Lambda_alfa [pm] ="), "the run did not go on to the third prompt")
+    finally:
+        terminal.close()
+
+
 # Arguments, what the program says, how it asks for the key in a console of its own, its status.
 ARGUMENT_CASES = [
     (["--bogus"], "rtg-weryfikator: unknown argument: --bogus",
@@ -184,6 +209,8 @@ def main(arguments):
         key_wait_cases(probe, os.path.join(data, "typical_answers.txt"), wine)
     elif part == "arguments":
         arguments_cases(program, wine)
+    elif part == "ahead":
+        typed_ahead_case(program, data, wine)
     else:
         whole_run_case(program, data, wine)
     return finish()
