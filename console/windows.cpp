@@ -150,8 +150,8 @@ std::string read_console_line(HANDLE console, bool& ended) {
     ended = true;
     line.resize(end);
   }
-  const bool ended_by_ctrl_j = !line.empty() && line.back() == L'\n' &&
-                               (line.size() < 2 || line[line.size() - 2] != L'\r');
+  const bool ended_by_ctrl_j =
+      !line.empty() && line.back() == L'\n' && (line.size() < 2 || line[line.size() - 2] != L'\r');
   if (ended_by_ctrl_j) {
     (void)write_console(GetStdHandle(STD_OUTPUT_HANDLE), "\n");
   }
