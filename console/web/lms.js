@@ -605,13 +605,14 @@ const rtgLms = (function () {
         finished = true;
       },
       // The page back from the browser's cache after it was left: a new session, where the
-      // platform allows one, for a run that goes on. Says whether it is recorded again.
+      // platform allows one, for a run that goes on. Says whether it is recorded again (a
+      // completed run is, whole, and needs no session).
       reopen() {
-        if (open || !writing) {
-          return open;
+        if (open || !writing || completed) {
+          return open || completed;
         }
         open = call('LMSInitialize', '') === 'true';
-        if (open && !completed) {
+        if (open) {
           interactions = countOf(get('cmi.interactions._count') || '');
           takeAttempt();
         }

@@ -320,7 +320,10 @@ def first_run(engine, output, answers, screenshots):
     width = engine.script("return window.innerWidth")
     check(engine.script("return document.documentElement.scrollWidth <= window.innerWidth"),
           f"the page is wider than a {width} px window")
-    check(engine.active_id() == "entry", "focus is not in the entry line")
+    # At the closing request nothing is asked: the entry line and a phone's keyboard go away.
+    check(engine.active_id() != "entry" and
+          not engine.script("return document.getElementById('entry-line').getClientRects().length"),
+          "at the closing request the entry line is offered, or has the focus")
     large_text_reflows(engine, screenshots)
     return shown
 
@@ -407,7 +410,8 @@ def english_edition(engine, output_en, answers, screenshots):
              "the question before a switch that abandons answers")
     question = engine.script("const q = document.getElementById('switch-text');"
                              "return [q.textContent, q.lang, document.activeElement.id]")
-    check(question[0].startswith("Zacząć od nowa po polsku") and question[1:] == ["pl", "switch-yes"],
+    # The safe answer, back to the run, is the one Enter gives.
+    check(question[0].startswith("Zacząć od nowa po polsku") and question[1:] == ["pl", "switch-no"],
           f"the question before the switch: {question}")
     engine.click("switch-no")
     check(page_language(engine)[0] == "en" and engine.transcript() == before and

@@ -82,7 +82,6 @@ BY_PROGRESS = ["Bartosz Żak", "Anna Kowalska", "Celina O'Neill", "Ewa Lis", "Da
 def class_reports(engine, lms):
     """Each student's attempts run through the program, then the report in several forms."""
     sco = Sco(engine)
-    engine.goto(f"{lms.origin}/moodle/player.html")
     for key, _, _, attempts in CLASS:
         for number, lines in enumerate(attempts, 1):
             attempt = f"{key}/{number}"
@@ -208,7 +207,8 @@ def samples(engine, samples_dir):
           and steps["Z"] == [1, 0, 0, 0, 0, 0, 2], f"the sample's steps: {steps}")
     with open(os.path.join(samples_dir, "interactions-report-response-only.txt"), encoding="utf-8") as file:
         load(engine, file.read())
-    check("Pytanie i Wynik" in message(engine), f"the responses-only sample: {message(engine)!r}")
+    check("Summary of question i Summary of result" in message(engine),
+          f"the responses-only sample: {message(engine)!r}")
 
 
 def not_reports(engine):

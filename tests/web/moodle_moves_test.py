@@ -66,6 +66,32 @@ def whole_run_to_the_key(sco, answers):
     wait_for(lambda: sco.state() == "key", "the closing request for a key", seconds=120)
 
 
+def back_after_exit(engine, lms, sco, where):
+    """Back from the course page, the player marked page_before_back. Chromium and Firefox load the player again from their HTTP
+    cache, with the values of its first opening: the page says so and asks nothing. WebKit keeps
+    the player whole in its back/forward cache, unload handler and all, and shows the same page
+    again, left where it was: then nothing more may be written."""
+    engine.script("history.back()")
+    wait_for(lambda: on_player_page(engine), "the player shown again by Back")
+    live = engine.script("return window.page_before_back === true")
+    stale = engine.script("return window.launchValues.def['cmi.core.lesson_status']")
+    print(f"{engine.name}: after Back, {where}, the player is "
+          + ("the same page, kept whole" if live else
+             f"loaded again from the cache, with lesson_status {stale!r}"))
+    if live:
+        engine.screenshot(f"{engine.screenshots}/moodle-moves-{engine.name}-after-back.png")
+        leave(engine, lms, "leaving after Back", finishes=False)
+        return
+    wait_for(lambda: sco.state() in ("ended", "reading"), "the page after Back", seconds=60)
+    check(sco.state() == "ended" and "historii" in sco.notice(),
+          f"after Back the page runs ({sco.state()!r}) or does not say why not: {sco.notice()!r}")
+    check(not displayed(sco, "entry-line"), "after Back the entry line is offered")
+    engine.screenshot(f"{engine.screenshots}/moodle-moves-{engine.name}-after-back.png")
+    leave(engine, lms, "leaving after Back", finishes=False)
+    made = sorted({c[0] for c in calls(engine)})
+    check(made == [], f"after Back the page called the platform: {made}")
+
+
 def left_at_the_key_then_back(engine, lms, answers):
     """Attempt 1, entered from the course page."""
     sco = Sco(engine)
@@ -75,6 +101,7 @@ def left_at_the_key_then_back(engine, lms, answers):
     check(not displayed(sco, "entry-line"), "at the request for a key the entry line is shown")
     check(sco.script("return d.activeElement !== d.getElementById('entry')"),
           "at the request for a key the entry line has the focus (a phone's keyboard stays up)")
+    engine.script("window.page_before_back = true")
     leave(engine, lms, "leaving at the request for a key")
     finished = lms.attempt(1)
     values = finished["values"]
@@ -86,21 +113,7 @@ def left_at_the_key_then_back(engine, lms, answers):
     check(values.get("cmi.core.total_time", "").endswith(".00") or "." in values.get(
         "cmi.core.total_time", ""), f"total_time {values.get('cmi.core.total_time')!r}")
     commits = len(lms.commits(1))
-
-    # Back: the player again, from the browser's cache, as it was first opened.
-    engine.script("history.back()")
-    wait_for(lambda: on_player_page(engine), "the player shown again by Back")
-    stale = engine.script("return window.launchValues.def['cmi.core.lesson_status']")
-    print(f"{engine.name}: after Back the player hands out lesson_status {stale!r} "
-          f"({'from the cache' if stale == '' else 'loaded anew'})")
-    wait_for(lambda: sco.state() in ("ended", "reading"), "the page after Back", seconds=60)
-    check(sco.state() == "ended" and "historii" in sco.notice(),
-          f"after Back the page runs ({sco.state()!r}) or does not say why not: {sco.notice()!r}")
-    check(not displayed(sco, "entry-line"), "after Back the entry line is offered")
-    engine.screenshot(f"{engine.screenshots}/moodle-moves-{engine.name}-after-back.png")
-    leave(engine, lms, "leaving after Back", finishes=False)
-    made = sorted({c[0] for c in calls(engine)})
-    check(made == [], f"after Back the page called the platform: {made}")
+    back_after_exit(engine, lms, sco, "at the request for a key")
     check(lms.attempt(1) == finished and len(lms.commits(1)) == commits,
           "after Back the finished attempt changed")
 
@@ -320,7 +333,7 @@ def main(engine_name, package, english_package, answers_path, screenshots):
                 scenario()
             except Exception as failure:  # noqa: BLE001 (each scenario is reported, and the rest run)
                 check(False, f"{type(failure).__name__}: {str(failure).splitlines()[0]}")
-        errors = [e for e in engine.driver_errors() if "favicon" not in e]
+        errors = engine.driver_errors()
         check(not errors, f"{engine.name}: console errors: {errors}")
     finally:
         engine.quit()
