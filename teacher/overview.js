@@ -33,6 +33,7 @@
       fileLabel: 'Wybierz plik raportu',
       or: 'albo upuść go tutaj.',
       attemptsLegend: 'Podejścia:',
+      attemptsBest: 'najlepsze każdego studenta (jak w dzienniku ocen)',
       attemptsLatest: 'ostatnie każdego studenta',
       attemptsAll: 'każde podejście',
       save: 'Zapisz tabelę studentów (CSV)',
@@ -73,6 +74,14 @@
         'Summary of question i Summary of result, zapisz (Save preferences) i pobierz raport ' +
         'ponownie.',
       unreadable: 'Nie udało się odczytać pliku.',
+      cut: 'Plik urywa się w połowie wiersza: nie został pobrany w całości. Pobierz raport ' +
+        'ponownie.',
+      nobodyAnswered: 'Nikt jeszcze nie odpowiedział.',
+      leftOut: (rows, answers) => 'Pominięto, jako nienależące do tej aktywności: ' +
+        `wiersze – ${rows}, odpowiedzi – ${answers}.`,
+      sameNames: (names) => 'Raport nie ma kolumny tożsamości (np. adresu e-mail), więc ' +
+        `studentów o tym samym imieniu i nazwisku (${names}) rozróżniono po kolejności ich prób.`,
+      completedStatus: 'Zakończone',
       fileName: 'rtg-weryfikator-studenci.csv',
     },
     en: {
@@ -87,6 +96,7 @@
       fileLabel: 'Choose the report file',
       or: 'or drop it here.',
       attemptsLegend: 'Attempts:',
+      attemptsBest: 'each student\'s best (as the gradebook)',
       attemptsLatest: 'each student\'s latest',
       attemptsAll: 'every attempt',
       save: 'Save the students\' table (CSV)',
@@ -127,6 +137,14 @@
         'which step each belongs to is unknown. Tick Summary of question and Summary of result ' +
         'under Preferences just for this page, Save preferences and download the report again.',
       unreadable: 'The file could not be read.',
+      cut: 'The file ends in the middle of a line: it was not downloaded whole. Download the ' +
+        'report again.',
+      nobodyAnswered: 'Nobody has answered yet.',
+      leftOut: (rows, answers) => `Left out, as not of this activity: ${rows} rows, ` +
+        `${answers} answers.`,
+      sameNames: (names) => 'The report has no identity column (such as the email address), so ' +
+        `students of the same name (${names}) were told apart by the order of their attempts.`,
+      completedStatus: 'Completed',
       fileName: 'rtg-weryfikator-students.csv',
     },
   };
@@ -152,7 +170,9 @@
     return window.Papa;
   }
 
-  // The report's rows, or the reason it is no report of ours (a key of texts).
+  // The report's rows, or the reason it is no report of ours (a key of texts). Moodle's download
+  // is tab-separated; re-saved by a spreadsheet it may be separated by ';' or ',' (the header
+  // line, which holds no answer, tells which), and may end every line in an empty field.
   function parse(text) {
     if (text.startsWith('PK\u0003\u0004') || text.startsWith('\u00d0\u00cf\u0011\u00e0')) {
       return { problem: 'spreadsheet' };
@@ -164,8 +184,23 @@
     if (/[\u0000-\u0008\u000e-\u001f]/.test(trimmed.slice(0, 4096))) {
       return { problem: 'notReport' };
     }
-    const parsed = parser().parse(trimmed, { delimiter: '\t', skipEmptyLines: 'greedy' });
-    return parsed.data.length < 1 ? { problem: 'empty' } : { rows: parsed.data };
+    const headerLine = trimmed.slice(0, trimmed.search(/\r?\n|$/));
+    const delimiter = ['\t', ';', ','].find((mark) => headerLine.includes(mark)) || '\t';
+    const parsed = parser().parse(trimmed, { delimiter, skipEmptyLines: 'greedy' });
+    const rows = parsed.data;
+    if (rows.length < 1) {
+      return { problem: 'empty' };
+    }
+    while (rows[0].length > 1 && rows[0][rows[0].length - 1].trim() === '') {
+      rows[0].pop();
+    }
+    const width = rows[0].length;
+    // Moodle writes every row whole: a shorter one, or a quote left open, is a file cut short.
+    if (parsed.errors.some((error) => error.code === 'MissingQuotes') ||
+        rows.some((row) => row.length < width)) {
+      return { problem: rows.length > 1 ? 'cut' : 'notReport' };
+    }
+    return { rows: rows.map((row) => row.slice(0, width)) };
   }
 
   // The interactions' columns: for each index, its columns by kind. Null where the header has
@@ -176,6 +211,11 @@
       return match ? { stem: match[1], index: Number(match[2]), column } : null;
     });
     const first = indexed.findIndex((entry) => entry !== null);
+    if (first < 0) {
+      // No interaction anywhere yet: the columns end with the status.
+      return header.length >= firstAttemptColumns ? { first: header.length, stems: [], count: 0 }
+        : null;
+    }
     if (first < firstAttemptColumns || indexed.slice(first).some((entry) => entry === null)) {
       return null;
     }
@@ -207,12 +247,13 @@
       if (values.length === 0) {
         return 'empty';
       }
-      if (values.every((value) => results.has(value))) {
+      // Mostly: a row that is not ours (another activity's, or written by hand from the
+      // browser's console) does not change what a column is; it is left out below.
+      const most = (test) => values.filter(test).length * 2 > values.length;
+      if (most((value) => results.has(value))) {
         return 'result';
       }
-      if (values.every((value) => /^[\u0021-\u007e]+$/.test(value) && !/\s/.test(value)) &&
-          values.some((value) => idPattern.test(value)) &&
-          values.every((value) => idPattern.test(value))) {
+      if (most((value) => idPattern.test(unescaped(value)))) {
         return 'question';
       }
       // Another activity's ids: identifiers, none of them ours, and mostly not numbers (which
@@ -226,8 +267,17 @@
     });
   }
 
+  // A status that says the attempt is complete: Moodle's words for it (in English and in the
+  // Polish language pack), or the score it writes there once the attempt has one ("100/100").
+  const completedWords = new Set(['completed', 'passed', 'ukończone', 'zakończone', 'zaliczone',
+                                  'udane']);
+  const isScore = (status) => /^\d+(\.\d+)?(\/\d+(\.\d+)?)?$/.test(status);
+  const saysCompleted = (status) => completedWords.has(status.toLowerCase()) || isScore(status);
+  const ourResults = new Set(['correct', 'wrong', 'neutral']);
+
   // The report read: one record per row (a student's attempt, or a student with none), or the
-  // reason it cannot be.
+  // reason it cannot be. Interactions that are not ours are left out and counted, and so are
+  // rows that hold nothing else.
   function readReport(text) {
     const parsed = parse(text);
     if (parsed.problem) {
@@ -241,64 +291,113 @@
       return { problem: 'notReport' };
     }
     const kinds = kindsOf(rows, layout);
+    const answered = kinds.some((kind) => kind !== 'empty');
     if (kinds.includes('foreign-question')) {
       return { problem: 'otherActivity' };
     }
-    if (!kinds.includes('question') || !kinds.includes('result')) {
+    if (answered && (!kinds.includes('question') || !kinds.includes('result'))) {
       return { problem: 'responsesOnly' };
     }
     const at = (kind) => kinds.indexOf(kind);
-    const read = rows.map((row) => {
+    let rowsLeftOut = 0;
+    let answersLeftOut = 0;
+    const students = studentsOf(rows, attemptColumn);
+    const read = [];
+    rows.forEach((row, rowIndex) => {
       const interactions = [];
-      for (let index = 0; index < layout.count; index += 1) {
+      let foreign = 0;
+      for (let index = 0; answered && index < layout.count; index += 1) {
         const base = layout.first + index * layout.stems.length;
-        const id = (row[base + at('question')] || '').trim();
-        if (id === '') {
+        const id = unescaped((row[base + at('question')] || '').trim());
+        const result = unescaped((row[base + at('result')] || '').trim());
+        if (id === '' && result === '') {
+          continue;
+        }
+        if (!idPattern.test(id) || !ourResults.has(result)) {
+          foreign += 1;
           continue;
         }
         interactions.push({
           id,
           response: at('response') >= 0 ? unescaped(row[base + at('response')] || '') : '',
-          result: (row[base + at('result')] || '').trim(),
+          result,
         });
       }
+      if (foreign > 0 && interactions.length === 0) {
+        rowsLeftOut += 1;
+        return;
+      }
+      answersLeftOut += foreign;
       const attempt = row[attemptColumn].trim();
-      return {
+      const status = row[layout.first - 1].trim();
+      const steps = attemptSteps(interactions);
+      read.push({
         name: row[0],
-        identity: row.slice(1, attemptColumn),
+        identity: row.slice(1, attemptColumn).map(unescaped),
+        student: students[rowIndex],
         attempt: attempt === '-' ? null : Number(attempt),
-        status: row[layout.first - 1],
-        ...attemptSteps(interactions),
-      };
+        status: isScore(status) ? null : status,
+        ...steps,
+        completed: attempt !== '-' && (steps.accepted || saysCompleted(status)),
+      });
     });
-    // The status Moodle gives a completed attempt, in the teacher's language, is the one the
-    // attempts that reached the end have; an attempt with that status is completed, even where
-    // its record stops short (an older page recorded fewer).
-    const completedWords = new Set(read.filter((r) => r.accepted).map((r) => r.status.trim()));
-    if (completedWords.size === 0) {
-      ['Completed', 'Passed', 'Ukończone', 'Zaliczone'].forEach((word) => completedWords.add(word));
+    const shared = sharedNames(read, attemptColumn > 1);
+    return { records: read, identityTitles: header.slice(1, attemptColumn), answered,
+             rowsLeftOut, answersLeftOut, shared };
+  }
+
+  // Which student each row is. Students of the same name and identity are told apart by their
+  // attempts: Moodle writes each student's rows together, and no attempt number twice for one.
+  function studentsOf(rows, attemptColumn) {
+    const current = new Map();
+    let students = 0;
+    return rows.map((row) => {
+      const key = JSON.stringify(row.slice(0, attemptColumn));
+      const attempt = row[attemptColumn].trim();
+      let student = current.get(key);
+      if (!student || student.attempts.has(attempt)) {
+        students += 1;
+        student = { id: students, attempts: new Set() };
+        current.set(key, student);
+      }
+      student.attempts.add(attempt);
+      return student.id;
+    });
+  }
+
+  // The names that more than one student has, where no identity field tells them apart.
+  function sharedNames(records, identified) {
+    if (identified) {
+      return [];
     }
-    const records = read.map((record) => ({
-      ...record,
-      completed: record.attempt !== null && (record.accepted || completedWords.has(record.status.trim())),
-    }));
-    return { records, identityTitles: header.slice(1, attemptColumn) };
+    const studentsNamed = new Map();
+    for (const record of records) {
+      studentsNamed.set(record.name, (studentsNamed.get(record.name) || new Set()).add(record.student));
+    }
+    return [...studentsNamed].filter(([, named]) => named.size > 1).map(([name]) => name);
   }
 
   // One attempt, step by step: the accepted value, the refusals and their causes, whether it
-  // was right first time.
+  // was right first time. An attempt may hold more than one run (the student switched language
+  // and started again): a step earlier than the last one judged begins a new run, and each run
+  // is judged on its own. The attempt shows its last run, with the refusals of every run.
   function attemptSteps(interactions) {
-    const byStep = new Map(steps.map((step) => [step, {
-      reached: false, accepted: null, firstTime: false, refusals: 0, counted: 0,
-      causes: new Set(), otherwise: false,
-    }]));
+    const runs = [];
+    let furthest = Infinity;
     const refused = [];
     for (const { id, response, result } of interactions) {
       const [, step, suffix] = idPattern.exec(id) || [];
       if (!step) {
         continue;
       }
-      const state = byStep.get(step);
+      if (steps.indexOf(step) < furthest) {
+        runs.push(new Map(steps.map((name) => [name, {
+          reached: false, accepted: null, firstTime: false, refusals: 0, counted: 0,
+          causes: new Set(), otherwise: false,
+        }])));
+      }
+      furthest = steps.indexOf(step);
+      const state = runs[runs.length - 1].get(step);
       if (suffix === 'refusals') {
         state.counted = Math.max(state.counted, Number.parseInt(response, 10) || 0);
         state.otherwise = true;
@@ -310,7 +409,7 @@
       } else if (result === 'wrong') {
         state.refusals += 1;
         if (response !== '') {
-          refused.push(response);
+          refused.push(`${step}: ${response}`);
         }
         if (suffix) {
           state.causes.add(suffix);
@@ -320,40 +419,55 @@
       }
       state.reached = true;
     }
-    for (const state of byStep.values()) {
-      state.refusals = Math.max(state.refusals, state.counted);
-    }
+    const byStep = new Map(steps.map((step) => {
+      const states = runs.map((run) => run.get(step));
+      const reachedIn = states.filter((state) => state.reached);
+      const last = states[states.length - 1];
+      return [step, {
+        reached: reachedIn.length > 0,
+        accepted: last ? last.accepted : null,
+        firstTime: reachedIn.length > 0 && reachedIn[reachedIn.length - 1].firstTime,
+        refusals: states.reduce((sum, state) => sum + Math.max(state.refusals, state.counted), 0),
+        causes: new Set(states.flatMap((state) => [...state.causes])),
+        otherwise: states.some((state) => state.otherwise),
+      }];
+    }));
     const progress = steps.filter((step) => byStep.get(step).accepted !== null).length;
-    return { byStep, progress, refused, accepted: byStep.get('Z').accepted !== null };
+    const accepted = runs.some((run) => run.get('Z').accepted !== null);
+    return { byStep, progress, refused, accepted };
   }
 
-  // The attempts counted: each student's latest, or every one. A student with no attempt is
-  // always one row.
-  function chosenRecords(report, latestOnly) {
-    if (!latestOnly) {
+  // The attempts counted: each student's best, as Moodle grades them ("Highest attempt": a
+  // completed attempt first, then the one that got furthest, then the latest), each one's
+  // latest, or every one. A student with no attempt is always one row.
+  function chosenRecords(report, view) {
+    if (view === 'all') {
       return report.records;
     }
-    const latest = new Map();
+    const better = view === 'best'
+      ? (a, b) => Number(a.completed) - Number(b.completed) || a.progress - b.progress ||
+        (a.attempt || 0) - (b.attempt || 0)
+      : (a, b) => (a.attempt || 0) - (b.attempt || 0);
+    const chosen = new Map();
     for (const record of report.records) {
-      const key = JSON.stringify([record.name, record.identity]);
-      const kept = latest.get(key);
-      if (!kept || (record.attempt || 0) > (kept.attempt || 0)) {
-        latest.set(key, record);
+      const kept = chosen.get(record.student);
+      if (!kept || better(record, kept) > 0) {
+        chosen.set(record.student, record);
       }
     }
-    return [...latest.values()];
+    return [...chosen.values()];
   }
 
-  function summary(report) {
-    const students = new Set(report.records.map((r) => JSON.stringify([r.name, r.identity])));
-    const latest = chosenRecords(report, true);
+  // The class as the view counts it: every attempt, or each student's chosen one.
+  function summary(report, records) {
+    const students = new Set(report.records.map((r) => r.student));
     const attempted = report.records.filter((r) => r.attempt !== null);
     return [
       [words.students, students.size],
       [words.attempts, attempted.length],
-      [words.completed, latest.filter((r) => r.attempt !== null && r.completed).length],
-      [words.notCompleted, latest.filter((r) => r.attempt !== null && !r.completed).length],
-      [words.notAttempted, latest.filter((r) => r.attempt === null).length],
+      [words.completed, records.filter((r) => r.attempt !== null && r.completed).length],
+      [words.notCompleted, records.filter((r) => r.attempt !== null && !r.completed).length],
+      [words.notAttempted, records.filter((r) => r.attempt === null).length],
     ];
   }
 
@@ -386,9 +500,9 @@
     return node;
   }
 
-  function renderSummary(report) {
+  function renderSummary(report, records) {
     const list = element('summary');
-    list.replaceChildren(...summary(report).map(([label, value]) => {
+    list.replaceChildren(...summary(report, records).map(([label, value]) => {
       const pair = document.createElement('div');
       pair.append(cell('dt', label), cell('dd', value));
       return pair;
@@ -511,7 +625,7 @@
       const name = cell('th', record.name);
       name.setAttribute('scope', 'row');
       return row([name, cell('td', record.attempt === null ? '-' : record.attempt),
-        cell('td', record.status), cell('td', `${record.progress}/${steps.length}`, 'number'),
+        cell('td', statusShown(record)), cell('td', `${record.progress}/${steps.length}`, 'number'),
         ...steps.map((step) => cell('td', record.byStep.get(step).accepted ?? '')),
         cell('td', refusals, 'number'),
         cell('td', found.map((cause) => words.cause[cause]).join(', ')),
@@ -524,31 +638,39 @@
     table.replaceChildren(thead, tbody);
   }
 
+  // The status as Moodle wrote it, or the completed word where Moodle wrote the score there.
+  const statusShown = (record) => (record.status === null ? words.completedStatus : record.status);
+
   // The students' table as CSV for a spreadsheet: UTF-8 with its mark, so that Excel reads
-  // the names' letters; every field quoted.
+  // the names' letters; every field quoted. A field that a spreadsheet would take for a formula
+  // (a name or an answer a student typed as "=HYPERLINK(...)") starts with an apostrophe, which
+  // makes it text, as OWASP advises against CSV injection: quoting alone does not. (A lone "-",
+  // a student without an attempt, is no formula.)
   function studentsCsv(report, records) {
-    const quote = (value) => `"${String(value).replace(/"/g, '""')}"`;
+    const inert = (value) => (/^[=+\-@\t\r]/.test(value) && value !== '-' ? `'${value}` : value);
+    const quote = (value) => `"${inert(String(value)).replace(/"/g, '""')}"`;
     const lines = [[words.name, ...report.identityTitles, words.attempt, words.status, words.progress,
       ...steps, words.refusals, words.causes, words.refusedAnswers]];
     for (const { record, refusals, causes: found } of studentRows(records)) {
       lines.push([record.name, ...record.identity, record.attempt === null ? '-' : record.attempt,
-        record.status, record.progress, ...steps.map((step) => record.byStep.get(step).accepted ?? ''),
+        statusShown(record), record.progress, ...steps.map((step) => record.byStep.get(step).accepted ?? ''),
         refusals, found.map((cause) => words.cause[cause]).join(', '), refusedAnswers(record)]);
     }
     return '\uFEFF' + lines.map((line) => line.map(quote).join(',')).join('\r\n') + '\r\n';
   }
 
   let report = null;
-  function latestOnly() {
-    return document.querySelector('input[name="attempts"]:checked').value === 'latest';
+  function view() {
+    return document.querySelector('input[name="attempts"]:checked').value;
   }
 
   function render() {
     if (!report) {
       return;
     }
-    const records = chosenRecords(report, latestOnly());
-    renderSummary(report);
+    const records = chosenRecords(report, view());
+    renderSummary(report, records);
+    renderNote(report);
     const counts = stepCounts(records);
     renderSteps(counts);
     renderChart(counts);
@@ -556,14 +678,34 @@
     element('results').hidden = false;
   }
 
+  // What the report says beside the class: nobody has answered yet, what was left out as not
+  // ours, students told apart by their attempts.
+  function renderNote(report) {
+    element('note').textContent = [
+      report.answered ? '' : words.nobodyAnswered,
+      report.rowsLeftOut + report.answersLeftOut > 0
+        ? words.leftOut(report.rowsLeftOut, report.answersLeftOut) : '',
+      report.shared.length > 0 ? words.sameNames(report.shared.join(', ')) : '',
+    ].filter(Boolean).join(' ');
+  }
+
   let problem = null;
+  function refuse(reason) {
+    report = null;
+    problem = reason;
+    element('results').hidden = true;
+    element('message').textContent = words[problem];
+  }
   function show(text) {
-    const read = readReport(text);
+    let read;
+    try {
+      read = readReport(text);
+    } catch (error) {
+      // Never a silent failure, nor the last file's results left as if they were this one's.
+      read = { problem: 'unreadable' };
+    }
     if (read.problem) {
-      report = null;
-      problem = read.problem;
-      element('results').hidden = true;
-      element('message').textContent = words[problem];
+      refuse(read.problem);
       return;
     }
     problem = null;
@@ -572,27 +714,31 @@
     render();
   }
 
+  // The text of a file: UTF-16 where it begins with its mark (a spreadsheet's "Unicode text"),
+  // else UTF-8 (Moodle's download), else Windows-1250 (text saved by a Polish Windows). A
+  // spreadsheet's own file is kept as its first bytes, for the checks to name.
+  function decoded(bytes) {
+    if (bytes[0] === 0xFF && bytes[1] === 0xFE) {
+      return new TextDecoder('utf-16le').decode(bytes);
+    }
+    if (bytes[0] === 0xFE && bytes[1] === 0xFF) {
+      return new TextDecoder('utf-16be').decode(bytes);
+    }
+    try {
+      return new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+    } catch (error) {
+      const start = Array.from(bytes.subarray(0, 8), (byte) => String.fromCharCode(byte)).join('');
+      return /^(PK\u0003\u0004|\u00d0\u00cf\u0011\u00e0)/.test(start)
+        ? start : new TextDecoder('windows-1250').decode(bytes);
+    }
+  }
+
   function open(file) {
     if (!file) {
       return;
     }
-    file.arrayBuffer().then((buffer) => {
-      const bytes = new Uint8Array(buffer);
-      // The text download is UTF-8; anything else is read as bytes, for the checks to refuse.
-      let text;
-      try {
-        text = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
-      } catch (error) {
-        text = Array.from(bytes.subarray(0, 8), (byte) => String.fromCharCode(byte)).join('') +
-          '\u0001';
-      }
-      show(text);
-    }, () => {
-      report = null;
-      problem = 'unreadable';
-      element('results').hidden = true;
-      element('message').textContent = words.unreadable;
-    });
+    file.arrayBuffer().then((buffer) => show(decoded(new Uint8Array(buffer))),
+                            () => refuse('unreadable'));
   }
 
   function useLanguage(chosen) {
@@ -602,7 +748,8 @@
     document.title = words.title;
     for (const [id, key] of [['heading', 'heading'], ['privacy', 'privacy'],
       ['drop-heading', 'dropHeading'], ['how', 'how'], ['file-label', 'fileLabel'], ['or', 'or'],
-      ['attempts-legend', 'attemptsLegend'], ['attempts-latest', 'attemptsLatest'],
+      ['attempts-legend', 'attemptsLegend'], ['attempts-best', 'attemptsBest'],
+      ['attempts-latest', 'attemptsLatest'],
       ['attempts-all', 'attemptsAll'], ['save', 'save'], ['print', 'print'],
       ['class-heading', 'classHeading'], ['steps-heading', 'stepsHeading'],
       ['students-heading', 'studentsHeading']]) {
@@ -645,7 +792,11 @@
   function setUpPage() {
     const fileInput = element('file-input');
     fileInput.replaceWith(fileInput.content.cloneNode(true));
-    element('file').addEventListener('change', () => open(element('file').files[0]));
+    element('file').addEventListener('change', () => {
+      open(element('file').files[0]);
+      // The same file chosen again (changed since) is read again.
+      element('file').value = '';
+    });
     const drop = element('drop');
     for (const name of ['dragenter', 'dragover']) {
       document.addEventListener(name, (event) => {
@@ -679,7 +830,7 @@
         URL.revokeObjectURL(savedFile);
       }
       savedFile = URL.createObjectURL(new Blob(
-        [studentsCsv(report, chosenRecords(report, latestOnly()))], { type: 'text/csv;charset=utf-8' }));
+        [studentsCsv(report, chosenRecords(report, view()))], { type: 'text/csv;charset=utf-8' }));
       const link = document.createElement('a');
       link.href = savedFile;
       link.download = words.fileName;

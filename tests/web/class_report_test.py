@@ -14,6 +14,8 @@ Moodle's own player gave; say one sentence for a report of responses only, an em
 file that is no report, another activity's report and a spreadsheet; save the students' table
 as CSV; send nothing; and pass axe-core.
 """
+import csv
+import io
 import json
 import os
 import sys
@@ -56,18 +58,28 @@ EVERY_STEP = {
     "Lambda_alfa": [0, 1, 1, 0, 0, 0, 4],
     **{step: [2, 0, 0, 0, 0, 0, 4] for step in STEPS[3:]},
 }
-# Students, attempts, completed, not completed, not attempted.
+# Students, attempts, completed, not completed, not attempted: each student's latest attempt.
 SUMMARY = ["5", "5", "1", "3", "1"]
+# Each student's best attempt, as the gradebook has it (the default view): Anna's first, the
+# typical run, finished with radians refused at Lambda_alfa.
+BEST_SUMMARY = ["5", "5", "2", "2", "1"]
+BEST_STEPS = {
+    "d_obl": [2, 0, 0, 0, 0, 2, 1],
+    "Theta_alfa": [2, 0, 0, 1, 0, 0, 2],
+    "Lambda_alfa": [0, 1, 1, 0, 0, 0, 3],
+    **{step: [2, 0, 0, 0, 0, 0, 3] for step in STEPS[3:]},
+}
 # Each student's row, latest attempts, by name: name, attempt, progress, accepted values,
 # refusals, causes, refused answers.
 STUDENTS = {
     "pl": [
-        ["Anna Kowalska", "2", "2/10", "282", "7.2"] + [""] * 8 + ["1", "przecinek", "7,2"],
+        ["Anna Kowalska", "2", "2/10", "282", "7.2"] + [""] * 8 + ["1", "przecinek",
+                                                                  "Theta_alfa: 7,2"],
         ["Bartosz Żak", "1", "10/10", "282", "7.2", "70.69"] + TYPICAL[4:] +
-        ["2", "grady, kąt drugiej linii", "6.4 | 63.6510"],
-        ["Celina O'Neill", "1", "2/10", "282", "7.2"] + [""] * 8 + ["1", "", '<b>"x"</b>'],
+        ["2", "grady, kąt drugiej linii", "Theta_alfa: 6.4 | Lambda_alfa: 63.6510"],
+        ["Celina O'Neill", "1", "2/10", "282", "7.2"] + [""] * 8 + ["1", "", 'd_obl: <b>"x"</b>'],
         ["Dawid Nowak", "-", "0/10"] + [""] * 10 + ["0", "", ""],
-        ["Ewa Lis", "1", "1/10", "282"] + [""] * 9 + ["5", "", "abc | abc | abc"],
+        ["Ewa Lis", "1", "1/10", "282"] + [""] * 9 + ["5", "", "d_obl: abc | d_obl: abc | d_obl: abc"],
     ],
 }
 # Without the responses, the accepted values, the refused answers and the counts of refusals
@@ -145,7 +157,17 @@ def choose(engine, attempts):
 
 
 def check_class(engine, what, rows="pl"):
+    """The class, each student's latest attempt, then each one's best, which the view is left
+    at."""
     check(message(engine) == "", f"{what}: a message: {message(engine)!r}")
+    choose(engine, "best")
+    check(summary(engine) == BEST_SUMMARY, f"{what}: the class, best attempts {summary(engine)}")
+    steps = {row[0]: [int(cell) for cell in row[1:]] for row in table(engine, "steps")}
+    check(steps == BEST_STEPS, f"{what}: the steps' counts, best attempts:\n  {steps}")
+    anna = [row[:4] for row in table(engine, "students") if row[0] == "Anna Kowalska"]
+    check(anna == [["Anna Kowalska", "1", "Zakończone", "10/10"]],
+          f"{what}: Anna's best attempt {anna}")
+    choose(engine, "latest")
     check(summary(engine) == SUMMARY, f"{what}: the class {summary(engine)}")
     steps = {row[0]: [int(cell) for cell in row[1:]] for row in table(engine, "steps")}
     check(list(steps) == STEPS, f"{what}: the steps {list(steps)}")
@@ -153,9 +175,15 @@ def check_class(engine, what, rows="pl"):
     students = [row[:2] + row[3:] for row in table(engine, "students")]
     check(students == STUDENTS[rows], f"{what}: the students' rows:\n  " +
           "\n  ".join(map(str, students)))
+    bartosz = [row[2] for row in table(engine, "students") if row[0] == "Bartosz Żak"]
+    check(bartosz == ["Zakończone"],
+          f"{what}: the status of an attempt with a score: {bartosz}")
+    choose(engine, "best")
 
 
 def generated_reports(engine, reports, screenshots):
+    check(engine.script("return document.querySelector('input[name=attempts]:checked').value")
+          == "best", "the default view is not each student's best attempt, as the gradebook's")
     load(engine, reports[("pl", "qras")])
     check_class(engine, "every column, Polish headers")
     engine.screenshot(f"{screenshots}/class-report-{engine.name}.png")
@@ -182,7 +210,7 @@ def generated_reports(engine, reports, screenshots):
     saved = engine.download("save", "rtg-weryfikator-studenci.csv").decode("utf-8")
     check(saved.startswith("\ufeff\"Imię i nazwisko\",\"Adres e-mail\",\"Podejście\""),
           f"the CSV's header: {saved[:80]!r}")
-    check('"Bartosz Żak","bartosz@example.edu","1","Ukończone","10"' in saved,
+    check('"Bartosz Żak","bartosz@example.edu","1","Zakończone","10"' in saved,
           "the CSV lacks a student's row")
     check(saved.count("\r\n") == 6, f"the CSV has {saved.count(chr(13) + chr(10))} lines")
     for key, what, rows in ((("en", "qras"), "every column, English headers", "pl"),
@@ -198,9 +226,145 @@ def generated_reports(engine, reports, screenshots):
               f"{key}: results shown without the questions")
 
 
+def tsv(text):
+    """A download's rows, as Moodle's fputcsv wrote them."""
+    return list(csv.reader(io.StringIO(text), delimiter="\t"))
+
+
+def as_text(rows, delimiter="\t", line_end="\n"):
+    out = io.StringIO()
+    csv.writer(out, delimiter=delimiter, lineterminator=line_end).writerows(rows)
+    return out.getvalue()
+
+
+def altered(text, change):
+    """The download with its rows changed by change(header, rows)."""
+    header, *rows = tsv(text)
+    change(header, rows)
+    return as_text([header] + rows)
+
+
+def row_of(rows, name, attempt):
+    return next(row for row in rows if row[0] == name and row[2] == attempt)
+
+
+def interaction(row, index, question, response, result):
+    """Question, response, right answer and result of an interaction in a download with every
+    column."""
+    row[7 + 4 * index:11 + 4 * index] = [question, response, "", result]
+
+
+def foreign_rows(header, rows):
+    """Rows that are not ours: another activity's, and ones a student wrote from the browser's
+    console, with ids and results of another shape."""
+    for number, (question, result) in enumerate((("Q_gamma", "correct"), ("D_OBL", "correct"),
+                                                 ("lambda_alfa", "wrong"), ("d_obl", "0.5"),
+                                                 ("d_obl", "Correct")), 1):
+        row = [f"Intruz {number}", f"intruz{number}@example.edu", "1", "-", "-", "0", "Niepełne"] + \
+            [""] * (len(header) - 7)
+        interaction(row, 0, question, "282", result)
+        rows.append(row)
+
+
+def second_run(header, rows):
+    """Celina's attempt holds a second run, begun after a switch of language: its d_obl is right
+    first time within it."""
+    interaction(row_of(rows, "Celina O'Neill", "1"), 3, "d_obl", "282", "correct")
+
+
+def finished_yet_incomplete(header, rows):
+    """The one attempt that reached Z says Incomplete."""
+    row_of(rows, "Bartosz Żak", "1")[6] = "Niepełne"
+
+
+def shared_name_without_identity(header, rows):
+    """No identity column, and Ewa is another Anna Kowalska."""
+    for row in [header] + rows:
+        del row[1]
+    for row in rows:
+        if row[0] == "Ewa Lis":
+            row[0] = "Anna Kowalska"
+
+
+def nobody_answered(header, rows):
+    """Attempts opened, nothing answered in any."""
+    for row in rows:
+        row[7:] = [""] * (len(row) - 7)
+        if row[2] != "-":
+            row[5:7] = ["0", "Niepełne"]
+
+
+def cut_in_a_line(text):
+    return text[:text.rindex("\n", 0, len(text) - 1) + 40]
+
+
+# The trust cases: each download, what the class must be (best attempts) and what the page must
+# say beside it, or the sentence it must say instead.
+def trust_cases(text):
+    return [
+        ("rows not ours", altered(text, foreign_rows), None, BEST_SUMMARY, "wiersze – 5"),
+        ("two runs in an attempt", altered(text, second_run), None, BEST_SUMMARY, ""),
+        ("a finished attempt saying Incomplete", altered(text, finished_yet_incomplete), None,
+         BEST_SUMMARY, ""),
+        ("one name, two students", altered(text, shared_name_without_identity), None,
+         BEST_SUMMARY, "po kolejności ich prób"),
+        ("nobody has answered", altered(text, nobody_answered), None,
+         ["5", "5", "0", "4", "1"], "Nikt jeszcze nie odpowiedział"),
+        ("re-saved as Unicode text", None, list(("\ufeff" + text).encode("utf-16-le")),
+         BEST_SUMMARY, ""),
+        ("re-saved as Windows-1250", None, list(text.encode("cp1250")), BEST_SUMMARY, ""),
+        ("re-saved with ;", as_text(tsv(text), ";", "\r\n"), None, BEST_SUMMARY, ""),
+        ("re-saved with ,", as_text(tsv(text), ","), None, BEST_SUMMARY, ""),
+        ("a tab ending every line", text.replace("\n", "\t\n"), None, BEST_SUMMARY, ""),
+    ]
+
+
+def trust(engine, reports):
+    """Downloads as teachers really get them, or as students can make them."""
+    text = reports[("pl", "qras")]
+    for what, altered_text, raw, wanted, said in trust_cases(text):
+        load(engine, altered_text or "", f"{what}.txt", raw=raw)
+        check(message(engine) == "" and summary(engine) == wanted,
+              f"{what}: {message(engine)!r}, the class {summary(engine)}")
+        note = engine.text_of("note")
+        check((said in note) if said else note == "", f"{what}: the note {note!r}")
+    # Each run judged on its own: Celina's second run has d_obl right first time.
+    load(engine, altered(text, second_run))
+    d_obl = next(row for row in table(engine, "steps") if row[0] == "d_obl")
+    check(int(d_obl[1]) == BEST_STEPS["d_obl"][0] + 1, f"two runs: d_obl right first time {d_obl}")
+    # A file cut short: one sentence, and the last file's results gone.
+    load(engine, text)
+    load(engine, cut_in_a_line(text), "cut.txt")
+    hidden = engine.script("return document.getElementById('results').hidden")
+    check("urywa się" in message(engine) and hidden,
+          f"a file cut short: {message(engine)!r}, the last results hidden: {hidden}")
+    # What a student typed, or an identity field, must not run as a formula in the teacher's
+    # spreadsheet; the identity fields come unescaped.
+    def planted(header, rows):
+        row = row_of(rows, "Celina O'Neill", "1")
+        row[0] = '=HYPERLINK("http://example.com/x","klik")'
+        row[1] = "o&#039;neill@example.edu"
+        row_of(rows, "Ewa Lis", "1")[1] = "+ewa@example.edu"
+    load(engine, altered(text, planted))
+    # In English, so that the file has a name of its own among the downloads.
+    engine.click("language-en")
+    saved = engine.download("save", "rtg-weryfikator-students.csv").decode("utf-8")
+    engine.click("language-pl")
+    check('"\'=HYPERLINK(""http://example.com/x"",""klik"")","o\'neill@example.edu"' in saved and
+          '"\'+ewa@example.edu"' in saved and '"=' not in saved and '"+' not in saved,
+          f"the CSV's planted formulas or escaped identities: {saved[-400:]!r}")
+    # The same file chosen again, changed since, is read again: the picker holds no file once
+    # a file has been read.
+    load(engine, text, through="picker")
+    check(engine.script("return document.getElementById('file').value") == "",
+          "the picker still holds the file read, so choosing it again would read nothing")
+
+
 def samples(engine, samples_dir):
     with open(os.path.join(samples_dir, "interactions-report-every-column.txt"), encoding="utf-8") as file:
         load(engine, file.read())
+    check(summary(engine) == ["3", "4", "3", "0", "0"], f"the sample, best: the class {summary(engine)}")
+    choose(engine, "latest")
     check(summary(engine) == ["3", "4", "2", "1", "0"], f"the sample: the class {summary(engine)}")
     steps = {row[0]: [int(cell) for cell in row[1:]] for row in table(engine, "steps")}
     check(steps["d_obl"] == [2, 0, 0, 0, 0, 1, 0] and steps["Lambda_alfa"] == [0, 2, 0, 0, 0, 0, 1]
@@ -209,6 +373,7 @@ def samples(engine, samples_dir):
         load(engine, file.read())
     check("Summary of question i Summary of result" in message(engine),
           f"the responses-only sample: {message(engine)!r}")
+    choose(engine, "best")
 
 
 def not_reports(engine):
@@ -247,6 +412,7 @@ def main(engine_name, page, package, english_package, samples_dir, screenshots):
         before = set(engine.network_requests())
         audit(engine, "before a report")
         generated_reports(engine, reports, screenshots)
+        trust(engine, reports)
         samples(engine, samples_dir)
         not_reports(engine)
         errors = engine.driver_errors()

@@ -170,56 +170,69 @@ if (preg_match('#^/sandboxed/([a-z0-9.-]+)$#', $path, $parts)) {
     return true;
 }
 
-// The Interactions report's text download, as Moodle writes it: tab-separated, the headers in
-// the teacher's language, one row per student per attempt ("-" where a student has none), the
-// columns ticked for each interaction, the responses HTML-escaped. The roster (JSON: each
-// student's [key, name, email]) says who is in the course; a stored attempt "KEY/N" is the
-// student KEY's attempt N.
+// The Interactions report's text download, as Moodle writes it: tab-separated, every field that
+// holds a blank quoted (fputcsv), the headers in the teacher's language (the Polish language
+// pack's words), one row per student per attempt ("-" where a student has none), sorted by
+// "user id#attempt" as text, the columns ticked for each interaction; the score in the status
+// column once the attempt has one ("raw/max"); ids, responses, results and identity fields
+// HTML-escaped, the name not. The roster (JSON: each student's [key, name, email], the user ids
+// in its order) says who is in the course; a stored attempt "KEY/N" is the student KEY's
+// attempt N.
 if ($path === '/moodle/report.php') {
     $data = load_store($store);
     $roster = json_decode($_GET['roster'] ?? '[]', true);
     $polish = ($_GET['lang'] ?? 'en') === 'pl';
     $ticked = str_split($_GET['columns'] ?? 'r');  // q, r, a, s: question, response, right answer, result
     $words = $polish
-        ? ['Imię / Nazwisko', 'Adres e-mail', 'Podejście', 'Rozpoczęto', 'Ostatni dostęp', 'Wynik',
+        ? ['Imię / Nazwisko', 'Adres e-mail', 'Próba', 'Rozpoczęte o', 'Ostatni dostęp o', 'Wynik',
            'q' => 'Pytanie', 'r' => 'Odpowiedź', 'a' => 'Prawidłowa odpowiedź', 's' => 'Wynik',
-           'completed' => 'Ukończone', 'incomplete' => 'Nieukończone', 'none' => 'Nie podjęto']
+           'completed' => 'Zakończone', 'incomplete' => 'Niepełne', 'none' => 'Nie próbowano']
         : ['Name', 'Email address', 'Attempt', 'Started on', 'Last accessed on', 'Score',
            'q' => 'Question', 'r' => 'Response', 'a' => 'Right answer', 's' => 'Result',
            'completed' => 'Completed', 'incomplete' => 'Incomplete', 'none' => 'Not attempted'];
+    $s = fn(string $text): string => htmlspecialchars($text, ENT_QUOTES);
     $rows = [];
     $most = 0;
-    foreach ($roster as [$key, $name, $email]) {
+    foreach ($roster as $index => [$key, $name, $email]) {
+        $user = (string)($index + 1);
         $numbers = [];
         foreach (array_keys($data['attempts']) as $attempt) {
             if (preg_match('#^' . preg_quote($key, '#') . '/(\d+)$#', $attempt, $parts)) {
                 $numbers[] = (int)$parts[1];
             }
         }
-        sort($numbers);
         if (!$numbers) {
-            $rows[] = [[$name, $email, '-', '-', '-', '-', $words['none']], []];
+            $rows["$user#"] = [[$name, $s($email), '-', '-', '-', '-', $words['none']], []];
         }
         foreach ($numbers as $number) {
             $stored = $data['attempts']["$key/$number"];
-            $status = $stored['values']['cmi.core.lesson_status'] ?? '';
+            $values = $stored['values'];
+            $status = $values['cmi.core.lesson_status'] ?? '';
+            $raw = $values['cmi.core.score.raw'] ?? '';
+            $max = $values['cmi.core.score.max'] ?? '';
+            if ($raw !== '') {
+                $shown = $max !== '' ? "$raw/$max" : $raw;
+            } else {
+                $shown = $words[in_array($status, ['completed', 'passed'], true) ? 'completed' : 'incomplete'];
+            }
             $cells = [];
             foreach ($stored['interactions'] as $interaction) {
-                $field = ['q' => $interaction['id'] ?? '',
-                          'r' => htmlspecialchars($interaction['student_response'] ?? '', ENT_QUOTES),
-                          'a' => '', 's' => $interaction['result'] ?? ''];
+                $field = ['q' => $s($interaction['id'] ?? ''),
+                          'r' => $s($interaction['student_response'] ?? ''),
+                          'a' => '', 's' => $s($interaction['result'] ?? '')];
                 foreach ($ticked as $column) {
                     $cells[] = $field[$column];
                 }
             }
             $most = max($most, count($stored['interactions']));
-            $rows[] = [[$name, $email, (string)$number, 'Sunday, 13 December 2026, 3:35 AM',
-                        'Sunday, 13 December 2026, 3:36 AM',
-                        $stored['values']['cmi.core.score.raw'] ?? '0',
-                        $words[in_array($status, ['completed', 'passed'], true) ? 'completed' : 'incomplete']],
-                       $cells];
+            $rows["$user#$number"] = [[$name, $s($email), (string)$number,
+                                       'Sunday, 13 December 2026, 3:35 AM',
+                                       'Sunday, 13 December 2026, 3:36 AM',
+                                       $raw !== '' ? $raw : '0', $shown],
+                                      $cells];
         }
     }
+    ksort($rows, SORT_STRING);
     $header = [$words[0], $words[1], $words[2], $words[3], $words[4], $words[5],
                'Program weryfikujący poprawność obliczeń do ćwiczenia nr 2 - Rentgenografia'];
     for ($index = 0; $index < $most; $index++) {
@@ -228,10 +241,12 @@ if ($path === '/moodle/report.php') {
         }
     }
     header('Content-Type: text/plain; charset=utf-8');
-    echo implode("\t", $header), "\n";
+    $out = fopen('php://output', 'w');
+    fputcsv($out, $header, "\t");
     foreach ($rows as [$fixed, $cells]) {
-        echo implode("\t", array_merge($fixed, array_pad($cells, $most * count($ticked), ''))), "\n";
+        fputcsv($out, array_merge($fixed, array_pad($cells, $most * count($ticked), '')), "\t");
     }
+    fclose($out);
     return true;
 }
 
