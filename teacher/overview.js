@@ -82,6 +82,13 @@
       sameNames: (names) => 'Raport nie ma kolumny tożsamości (np. adresu e-mail), więc ' +
         `studentów o tym samym imieniu i nazwisku (${names}) rozróżniono po kolejności ich prób.`,
       completedStatus: 'Zakończone',
+      helpHeading: 'Kto potrzebuje pomocy',
+      reached: 'Krok',
+      stuckAt: (step) => `krok ${step}`,
+      noAttempt: 'bez próby',
+      allFinished: 'Wszyscy ukończyli.',
+      typedHeading: 'Co wpisywano: najczęstsze odrzucone wartości',
+      nobodyRefused: 'Żadnej odrzuconej odpowiedzi.',
       fileName: 'rtg-weryfikator-studenci.csv',
     },
     en: {
@@ -145,6 +152,13 @@
       sameNames: (names) => 'The report has no identity column (such as the email address), so ' +
         `students of the same name (${names}) were told apart by the order of their attempts.`,
       completedStatus: 'Completed',
+      helpHeading: 'Who needs help',
+      reached: 'Step reached',
+      stuckAt: (step) => `stuck at ${step}`,
+      noAttempt: 'no attempt',
+      allFinished: 'Everyone has finished.',
+      typedHeading: 'What they typed: the most frequent refused values',
+      nobodyRefused: 'No answer was refused.',
       fileName: 'rtg-weryfikator-students.csv',
     },
   };
@@ -346,18 +360,20 @@
              rowsLeftOut, answersLeftOut, shared };
   }
 
-  // Which student each row is. Students of the same name and identity are told apart by their
-  // attempts: Moodle writes each student's rows together, and no attempt number twice for one.
+  // Which student each row is: the name and identity, and which of the students so named.
+  // Students of the same name and identity are told apart by their attempts: Moodle writes each
+  // student's rows together, and no attempt number twice for one. The same student in the
+  // downloads of two activities (the Polish and the English) is one student.
   function studentsOf(rows, attemptColumn) {
     const current = new Map();
-    let students = 0;
     return rows.map((row) => {
-      const key = JSON.stringify(row.slice(0, attemptColumn));
+      const person = row.slice(0, attemptColumn).map(unescaped);
+      const key = JSON.stringify(person);
       const attempt = row[attemptColumn].trim();
       let student = current.get(key);
       if (!student || student.attempts.has(attempt)) {
-        students += 1;
-        student = { id: students, attempts: new Set() };
+        student = { id: JSON.stringify([person, student ? student.number + 1 : 0]),
+                    number: student ? student.number + 1 : 0, attempts: new Set() };
         current.set(key, student);
       }
       student.attempts.add(attempt);
@@ -385,6 +401,7 @@
     const runs = [];
     let furthest = Infinity;
     const refused = [];
+    const wrongs = [];
     for (const { id, response, result } of interactions) {
       const [, step, suffix] = idPattern.exec(id) || [];
       if (!step) {
@@ -410,6 +427,7 @@
         state.refusals += 1;
         if (response !== '') {
           refused.push(`${step}: ${response}`);
+          wrongs.push({ step, response, cause: suffix || '' });
         }
         if (suffix) {
           state.causes.add(suffix);
@@ -434,7 +452,7 @@
     }));
     const progress = steps.filter((step) => byStep.get(step).accepted !== null).length;
     const accepted = runs.some((run) => run.get('Z').accepted !== null);
-    return { byStep, progress, refused, accepted };
+    return { byStep, progress, refused, wrongs, accepted };
   }
 
   // The attempts counted: each student's best, as Moodle grades them ("Highest attempt": a
@@ -617,18 +635,22 @@
       th.setAttribute('aria-sort', sortedBy === key ? (key === 'name' ? 'ascending' : 'descending') : 'none');
       return th;
     };
+    // What tells who needs help comes first, so that it is in view on a laptop's screen; the
+    // accepted values, for the lab logbook, may scroll.
     const head = row([sortButton('name', words.sortByName, words.name), cell('th', words.attempt),
       cell('th', words.status), sortButton('progress', words.sortByProgress, words.progress),
-      ...steps.map((step) => cell('th', step)), cell('th', words.refusals, 'number'),
-      cell('th', words.causes), cell('th', words.refusedAnswers)]);
+      cell('th', words.reached), cell('th', words.refusals, 'number'), cell('th', words.causes),
+      ...steps.map((step) => cell('th', step)), cell('th', words.refusedAnswers)]);
     const body = studentRows(records).map(({ record, refusals, causes: found }) => {
       const name = cell('th', record.name);
       name.setAttribute('scope', 'row');
       return row([name, cell('td', record.attempt === null ? '-' : record.attempt),
         cell('td', statusShown(record)), cell('td', `${record.progress}/${steps.length}`, 'number'),
-        ...steps.map((step) => cell('td', record.byStep.get(step).accepted ?? '')),
+        cell('td', record.completed || record.attempt === null ? ''
+          : steps.find((step) => record.byStep.get(step).accepted === null) || ''),
         cell('td', refusals, 'number'),
         cell('td', found.map((cause) => words.cause[cause]).join(', ')),
+        ...steps.map((step) => cell('td', record.byStep.get(step).accepted ?? '')),
         cell('td', refusedAnswers(record), 'refused')]);
     });
     const thead = document.createElement('thead');
@@ -646,9 +668,14 @@
   // (a name or an answer a student typed as "=HYPERLINK(...)") starts with an apostrophe, which
   // makes it text, as OWASP advises against CSV injection: quoting alone does not. (A lone "-",
   // a student without an attempt, is no formula.)
+  //
+  // It opens right on a double click in the page's language: a Polish spreadsheet splits a line
+  // at ';' and reads "7,2" as a number (and "7.2" as a date), an English one splits at ','.
   function studentsCsv(report, records) {
+    const polish = language === 'pl';
     const inert = (value) => (/^[=+\-@\t\r]/.test(value) && value !== '-' ? `'${value}` : value);
-    const quote = (value) => `"${inert(String(value)).replace(/"/g, '""')}"`;
+    const local = (value) => (polish && /^-?\d+\.\d+$/.test(value) ? value.replace('.', ',') : value);
+    const quote = (value) => `"${inert(local(String(value))).replace(/"/g, '""')}"`;
     const lines = [[words.name, ...report.identityTitles, words.attempt, words.status, words.progress,
       ...steps, words.refusals, words.causes, words.refusedAnswers]];
     for (const { record, refusals, causes: found } of studentRows(records)) {
@@ -656,7 +683,8 @@
         statusShown(record), record.progress, ...steps.map((step) => record.byStep.get(step).accepted ?? ''),
         refusals, found.map((cause) => words.cause[cause]).join(', '), refusedAnswers(record)]);
     }
-    return '\uFEFF' + lines.map((line) => line.map(quote).join(',')).join('\r\n') + '\r\n';
+    return '\uFEFF' + lines.map((line) => line.map(quote).join(polish ? ';' : ',')).join('\r\n') +
+      '\r\n';
   }
 
   let report = null;
@@ -671,6 +699,8 @@
     const records = chosenRecords(report, view());
     renderSummary(report, records);
     renderNote(report);
+    renderHelp(records);
+    renderTyped(records);
     const counts = stepCounts(records);
     renderSteps(counts);
     renderChart(counts);
@@ -689,6 +719,55 @@
     ].filter(Boolean).join(' ');
   }
 
+  // Who has not finished, least far first: where each stopped (the first step without an
+  // accepted value) and the causes of the refusals met there.
+  function renderHelp(records) {
+    const waiting = records.filter((record) => !record.completed)
+      .sort((a, b) => a.progress - b.progress || a.name.localeCompare(b.name, language));
+    element('help').replaceChildren(...waiting.map((record) => {
+      const stopped = steps.find((step) => record.byStep.get(step).accepted === null);
+      const met = stopped ? causes.filter((cause) => record.byStep.get(stopped).causes.has(cause)) : [];
+      const where = record.attempt === null ? words.noAttempt : words.stuckAt(stopped) +
+        (met.length ? ` (${met.map((cause) => words.cause[cause]).join(', ')})` : '');
+      const item = cell('li', `: ${where}`);
+      item.prepend(cell('strong', record.name));
+      return item;
+    }));
+    element('help-none').textContent = waiting.length ? '' : words.allFinished;
+  }
+
+  // For each step, the refused values typed most often, with how many times and the cause the
+  // program recognised in them, as a quiz's response analysis has them.
+  const valuesShown = 5;
+  function renderTyped(records) {
+    const items = [];
+    for (const step of steps) {
+      const typed = new Map();
+      for (const { response, cause } of records.flatMap((record) => record.wrongs)
+        .filter((wrong) => wrong.step === step)) {
+        const value = response.trim();
+        const seen = typed.get(value) || { count: 0, causes: new Set() };
+        seen.count += 1;
+        if (cause) {
+          seen.causes.add(cause);
+        }
+        typed.set(value, seen);
+      }
+      if (typed.size === 0) {
+        continue;
+      }
+      const most = [...typed].sort(([a, x], [b, y]) => y.count - x.count || a.localeCompare(b))
+        .slice(0, valuesShown)
+        .map(([value, seen]) => `${value} ×${seen.count}` +
+          (seen.causes.size ? ` ${[...seen.causes].map((cause) => words.cause[cause]).join(', ')}` : ''));
+      const item = cell('li', `: ${most.join('; ')}`);
+      item.prepend(cell('strong', step));
+      items.push(item);
+    }
+    element('typed').replaceChildren(...items);
+    element('typed-none').textContent = items.length ? '' : words.nobodyRefused;
+  }
+
   let problem = null;
   function refuse(reason) {
     report = null;
@@ -696,20 +775,30 @@
     element('results').hidden = true;
     element('message').textContent = words[problem];
   }
-  function show(text) {
-    let read;
-    try {
-      read = readReport(text);
-    } catch (error) {
-      // Never a silent failure, nor the last file's results left as if they were this one's.
-      read = { problem: 'unreadable' };
-    }
-    if (read.problem) {
-      refuse(read.problem);
+  // The downloads read as one class: the Polish and the English activity's, say.
+  function show(texts) {
+    const reads = texts.map((text) => {
+      try {
+        return readReport(text);
+      } catch (error) {
+        // Never a silent failure, nor the last file's results left as if they were this one's.
+        return { problem: 'unreadable' };
+      }
+    });
+    const failed = reads.find((read) => read.problem);
+    if (failed) {
+      refuse(failed.problem);
       return;
     }
     problem = null;
-    report = read;
+    report = {
+      records: reads.flatMap((read) => read.records),
+      identityTitles: reads[0].identityTitles,
+      answered: reads.some((read) => read.answered),
+      rowsLeftOut: reads.reduce((sum, read) => sum + read.rowsLeftOut, 0),
+      answersLeftOut: reads.reduce((sum, read) => sum + read.answersLeftOut, 0),
+      shared: [...new Set(reads.flatMap((read) => read.shared))],
+    };
     element('message').textContent = '';
     render();
   }
@@ -733,12 +822,13 @@
     }
   }
 
-  function open(file) {
-    if (!file) {
+  function open(files) {
+    if (!files || files.length === 0) {
       return;
     }
-    file.arrayBuffer().then((buffer) => show(decoded(new Uint8Array(buffer))),
-                            () => refuse('unreadable'));
+    Promise.all([...files].map((file) => file.arrayBuffer()))
+      .then((buffers) => show(buffers.map((buffer) => decoded(new Uint8Array(buffer)))),
+            () => refuse('unreadable'));
   }
 
   function useLanguage(chosen) {
@@ -752,6 +842,7 @@
       ['attempts-latest', 'attemptsLatest'],
       ['attempts-all', 'attemptsAll'], ['save', 'save'], ['print', 'print'],
       ['class-heading', 'classHeading'], ['steps-heading', 'stepsHeading'],
+      ['help-heading', 'helpHeading'], ['typed-heading', 'typedHeading'],
       ['students-heading', 'studentsHeading']]) {
       element(id).textContent = words[key];
     }
@@ -793,7 +884,7 @@
     const fileInput = element('file-input');
     fileInput.replaceWith(fileInput.content.cloneNode(true));
     element('file').addEventListener('change', () => {
-      open(element('file').files[0]);
+      open(element('file').files);
       // The same file chosen again (changed since) is read again.
       element('file').value = '';
     });
@@ -808,7 +899,7 @@
     document.addEventListener('drop', (event) => {
       event.preventDefault();
       drop.classList.remove('over');
-      open(event.dataTransfer && event.dataTransfer.files[0]);
+      open(event.dataTransfer && event.dataTransfer.files);
     });
     for (const radio of document.querySelectorAll('input[name="attempts"]')) {
       radio.addEventListener('change', render);

@@ -172,7 +172,13 @@ def check_class(engine, what, rows="pl"):
     steps = {row[0]: [int(cell) for cell in row[1:]] for row in table(engine, "steps")}
     check(list(steps) == STEPS, f"{what}: the steps {list(steps)}")
     check(steps == LATEST_STEPS, f"{what}: the steps' counts, latest attempts:\n  {steps}")
-    students = [row[:2] + row[3:] for row in table(engine, "students")]
+    # Shown: name, attempt, status, progress, step reached, refusals, causes, the accepted values,
+    # the refused answers.
+    shown = table(engine, "students")
+    students = [row[:2] + [row[3]] + row[7:17] + row[5:7] + row[17:] for row in shown]
+    reached = {row[0]: row[4] for row in shown}
+    check(reached == {"Anna Kowalska": "Lambda_alfa", "Bartosz Żak": "", "Celina O'Neill": "Lambda_alfa",
+                      "Dawid Nowak": "", "Ewa Lis": "Theta_alfa"}, f"{what}: the steps reached {reached}")
     check(students == STUDENTS[rows], f"{what}: the students' rows:\n  " +
           "\n  ".join(map(str, students)))
     bartosz = [row[2] for row in table(engine, "students") if row[0] == "Bartosz Żak"]
@@ -208,10 +214,11 @@ def generated_reports(engine, reports, screenshots):
           f"printed with the file's controls, or without the results: {printed}")
     engine.emulate()
     saved = engine.download("save", "rtg-weryfikator-studenci.csv").decode("utf-8")
-    check(saved.startswith("\ufeff\"Imię i nazwisko\",\"Adres e-mail\",\"Podejście\""),
+    # For a Polish spreadsheet: split at ';', decimal commas.
+    check(saved.startswith("\ufeff\"Imię i nazwisko\";\"Adres e-mail\";\"Podejście\""),
           f"the CSV's header: {saved[:80]!r}")
-    check('"Bartosz Żak","bartosz@example.edu","1","Zakończone","10"' in saved,
-          "the CSV lacks a student's row")
+    check('"Bartosz Żak";"bartosz@example.edu";"1";"Zakończone";"10";"282";"7,2";"70,69"' in saved,
+          "the CSV lacks a student's row, or its numbers are not as a Polish spreadsheet reads them")
     check(saved.count("\r\n") == 6, f"the CSV has {saved.count(chr(13) + chr(10))} lines")
     for key, what, rows in ((("en", "qras"), "every column, English headers", "pl"),
                             (("pl", "qs"), "question and result, Polish", "no responses"),
@@ -360,6 +367,50 @@ def trust(engine, reports):
           "the picker still holds the file read, so choosing it again would read nothing")
 
 
+def load_files(engine, texts):
+    """Several downloads chosen at once."""
+    engine.script(
+        "const transfer = new DataTransfer();"
+        "arguments[0].forEach((text, index) => transfer.items.add("
+        "  new File([text], `report-${index}.txt`, {type: 'text/plain'})));"
+        "document.getElementById('message').textContent = 'waiting';"
+        "const input = document.getElementById('file');"
+        "input.files = transfer.files;"
+        "input.dispatchEvent(new Event('change', {bubbles: true}));", texts)
+    wait_for(lambda: message(engine) != "waiting", "the page reading the downloads")
+
+
+def action(engine, reports):
+    """Who needs help, first, least far first; what the class typed, per step; the downloads of
+    both activities as one class."""
+    load(engine, reports[("pl", "qras")])
+    choose(engine, "best")
+    helped = engine.script("return [...document.querySelectorAll('#help li')].map((li) => li.textContent)")
+    check(helped == ["Dawid Nowak: bez próby", "Ewa Lis: krok Theta_alfa",
+                     "Celina O'Neill: krok Lambda_alfa"],
+          f"who needs help: {helped}")
+    typed = engine.script("return [...document.querySelectorAll('#typed li')].map((li) => li.textContent)")
+    check(typed == ["d_obl: abc ×3; <b>\"x\"</b> ×1", "Theta_alfa: 6.4 ×1 kąt drugiej linii",
+                    "Lambda_alfa: 447.63 ×1 radiany; 63.6510 ×1 grady"],
+          f"what they typed: {typed}")
+    # On a laptop's screen, what tells who needs help is in view without scrolling sideways.
+    engine.resize(1366, 768)
+    hidden = engine.script(
+        "const box = document.querySelector('#students').parentElement.getBoundingClientRect();"
+        "const heads = [...document.querySelectorAll('#students thead th')];"
+        "return arguments[0].filter((title) => !heads.some((th) => th.textContent === title &&"
+        "  th.getBoundingClientRect().right <= box.right + 1))",
+        ["Imię i nazwisko", "Postęp", "Krok", "Odrzucone", "Przyczyny"])
+    check(hidden == [], f"at 1366 px, the students' columns missing or out of view: {hidden}")
+    engine.resize(1280, 900)
+    polish, english = tsv(reports[("pl", "qras")]), tsv(reports[("en", "qras")])
+    without_ewa = [row for row in polish if row[0] != "Ewa Lis"]
+    ewa_and_dawid = [english[0]] + [row for row in english[1:] if row[0] in ("Ewa Lis", "Dawid Nowak")]
+    load_files(engine, [as_text(without_ewa), as_text(ewa_and_dawid)])
+    check(message(engine) == "" and summary(engine) == BEST_SUMMARY,
+          f"both activities' downloads as one class: {message(engine)!r}, {summary(engine)}")
+
+
 def samples(engine, samples_dir):
     with open(os.path.join(samples_dir, "interactions-report-every-column.txt"), encoding="utf-8") as file:
         load(engine, file.read())
@@ -413,6 +464,7 @@ def main(engine_name, page, package, english_package, samples_dir, screenshots):
         audit(engine, "before a report")
         generated_reports(engine, reports, screenshots)
         trust(engine, reports)
+        action(engine, reports)
         samples(engine, samples_dir)
         not_reports(engine)
         errors = engine.driver_errors()
