@@ -1,25 +1,9 @@
 'use strict';
 // The class at a glance, from Moodle's Interactions report of the verifier's SCORM activity
-// (its text download). The file is read in this tab only; nothing is sent or stored.
-//
-// Moodle writes the report's headers in the teacher's language, so its columns are found by
-// their structure and contents: the interactions' columns are the ones whose headers end in
-// an index (0, 1, 2, ...), each index with the same set of one to four columns; which of them
-// is the question (the interaction's id), the response or the result is read from what they
-// hold. The columns before them are, in order: the name, the site's identity fields, the
-// attempt, its start, its last access, its score and its status.
+// (its text download), drawn in the page: the reading itself is read.js's. The files are read in
+// this tab only; nothing is sent or stored.
 (function () {
-  // The steps of the exercise, in the program's order, and the causes of a refusal the program
-  // recognises, as the page records them in an interaction's id ("Lambda_alfa-RAD").
-  const steps = ['d_obl', 'Theta_alfa', 'Lambda_alfa', 'EJ_alfa', 'E_alfa', 'Theta_beta',
-                 'Lambda_beta', 'EJ_beta', 'E_beta', 'Z'];
-  const causes = ['RAD', 'GRAD', 'other-line', 'comma'];
-  // An id of the verifier: a step, then a cause, or "refusals" (the count of the step's
-  // refusals where some were left out of the record).
-  const idPattern = new RegExp(`^(${steps.join('|')})(?:-(${causes.join('|')}|refusals))?$`);
-  const results = new Set(['correct', 'wrong', 'neutral', 'unanticipated']);
-  const firstAttemptColumns = 6;  // name, attempt, started, last access, score, status
-
+  const { steps, causes, chosenRecords, stepCounts } = rtgReport;
   const texts = {
     pl: {
       title: 'Przegląd grupy – Program weryfikujący poprawność obliczeń do ćwiczenia nr 2 - Rentgenografia',
@@ -82,11 +66,16 @@
       sameNames: (names) => 'Raport nie ma kolumny tożsamości (np. adresu e-mail), więc ' +
         `studentów o tym samym imieniu i nazwisku (${names}) rozróżniono po kolejności ich prób.`,
       completedStatus: 'Zakończone',
+      rowsShown: (first, last, all) => `Wiersze ${first}–${last} z ${all}`,
+      previous: 'Poprzednie',
+      next: 'Następne',
       helpHeading: 'Kto potrzebuje pomocy',
       reached: 'Krok',
       stuckAt: (step) => `krok ${step}`,
       noAttempt: 'bez próby',
       allFinished: 'Wszyscy ukończyli.',
+      moreWaiting: (count) => `…i jeszcze ${count} (wszyscy w tabeli studentów, ` +
+        'posortowanej według postępu).',
       typedHeading: 'Co wpisywano: najczęstsze odrzucone wartości',
       nobodyRefused: 'Żadnej odrzuconej odpowiedzi.',
       fileName: 'rtg-weryfikator-studenci.csv',
@@ -152,11 +141,16 @@
       sameNames: (names) => 'The report has no identity column (such as the email address), so ' +
         `students of the same name (${names}) were told apart by the order of their attempts.`,
       completedStatus: 'Completed',
+      rowsShown: (first, last, all) => `Rows ${first}–${last} of ${all}`,
+      previous: 'Previous',
+      next: 'Next',
       helpHeading: 'Who needs help',
       reached: 'Step reached',
       stuckAt: (step) => `stuck at ${step}`,
       noAttempt: 'no attempt',
       allFinished: 'Everyone has finished.',
+      moreWaiting: (count) => `…and ${count} more (all of them in the students' table, sorted ` +
+        'by progress).',
       typedHeading: 'What they typed: the most frequent refused values',
       nobodyRefused: 'No answer was refused.',
       fileName: 'rtg-weryfikator-students.csv',
@@ -164,14 +158,11 @@
   };
   let words = texts.pl;
   let language = 'pl';
+  // Names in the order of the page's language; one collator for a whole sort (localeCompare
+  // with a language makes one at every comparison, which a class of thousands feels).
+  let names = new Intl.Collator('pl');
 
   const element = (id) => document.getElementById(id);
-
-  // Moodle escapes the responses as HTML, even in its download.
-  function unescaped(text) {
-    return text.replace(/&(quot|#0*39|apos|lt|gt|amp);/g, (whole, name) => (
-      { quot: '"', apos: "'", lt: '<', gt: '>', amp: '&' }[name] || "'"));
-  }
 
   // The parser (Papa Parse), put in the page at the first report read: its script, nearly half
   // the page's, would otherwise hold back the page's first paint.
@@ -182,298 +173,6 @@
       document.body.append(script);
     }
     return window.Papa;
-  }
-
-  // The report's rows, or the reason it is no report of ours (a key of texts). Moodle's download
-  // is tab-separated; re-saved by a spreadsheet it may be separated by ';' or ',' (the header
-  // line, which holds no answer, tells which), and may end every line in an empty field.
-  function parse(text) {
-    if (text.startsWith('PK\u0003\u0004') || text.startsWith('\u00d0\u00cf\u0011\u00e0')) {
-      return { problem: 'spreadsheet' };
-    }
-    const trimmed = text.replace(/^\uFEFF/, '');
-    if (trimmed.trim() === '') {
-      return { problem: 'empty' };
-    }
-    if (/[\u0000-\u0008\u000e-\u001f]/.test(trimmed.slice(0, 4096))) {
-      return { problem: 'notReport' };
-    }
-    const headerLine = trimmed.slice(0, trimmed.search(/\r?\n|$/));
-    const delimiter = ['\t', ';', ','].find((mark) => headerLine.includes(mark)) || '\t';
-    const parsed = parser().parse(trimmed, { delimiter, skipEmptyLines: 'greedy' });
-    const rows = parsed.data;
-    if (rows.length < 1) {
-      return { problem: 'empty' };
-    }
-    while (rows[0].length > 1 && rows[0][rows[0].length - 1].trim() === '') {
-      rows[0].pop();
-    }
-    const width = rows[0].length;
-    // Moodle writes every row whole: a shorter one, or a quote left open, is a file cut short.
-    if (parsed.errors.some((error) => error.code === 'MissingQuotes') ||
-        rows.some((row) => row.length < width)) {
-      return { problem: rows.length > 1 ? 'cut' : 'notReport' };
-    }
-    return { rows: rows.map((row) => row.slice(0, width)) };
-  }
-
-  // The interactions' columns: for each index, its columns by kind. Null where the header has
-  // none such, or they do not line up.
-  function interactionColumns(header) {
-    const indexed = header.map((title, column) => {
-      const match = /^(.*\S)\s+(\d+)$/.exec(title.trim());
-      return match ? { stem: match[1], index: Number(match[2]), column } : null;
-    });
-    const first = indexed.findIndex((entry) => entry !== null);
-    if (first < 0) {
-      // No interaction anywhere yet: the columns end with the status.
-      return header.length >= firstAttemptColumns ? { first: header.length, stems: [], count: 0 }
-        : null;
-    }
-    if (first < firstAttemptColumns || indexed.slice(first).some((entry) => entry === null)) {
-      return null;
-    }
-    const stems = [];
-    for (const entry of indexed.slice(first)) {
-      if (entry.index === 0 && !stems.includes(entry.stem)) {
-        stems.push(entry.stem);
-      }
-    }
-    const count = (header.length - first) / stems.length;
-    const lined = Number.isInteger(count) && indexed.slice(first).every((entry, position) =>
-      entry.stem === stems[position % stems.length] &&
-      entry.index === Math.floor(position / stems.length));
-    return lined ? { first, stems, count } : null;
-  }
-
-  // What each stem's columns hold, read from their contents.
-  function kindsOf(rows, layout) {
-    return layout.stems.map((stem, offset) => {
-      const values = [];
-      for (const row of rows) {
-        for (let index = 0; index < layout.count; index += 1) {
-          const value = (row[layout.first + index * layout.stems.length + offset] || '').trim();
-          if (value !== '') {
-            values.push(value);
-          }
-        }
-      }
-      if (values.length === 0) {
-        return 'empty';
-      }
-      // Mostly: a row that is not ours (another activity's, or written by hand from the
-      // browser's console) does not change what a column is; it is left out below.
-      const most = (test) => values.filter(test).length * 2 > values.length;
-      if (most((value) => results.has(value))) {
-        return 'result';
-      }
-      if (most((value) => idPattern.test(unescaped(value)))) {
-        return 'question';
-      }
-      // Another activity's ids: identifiers, none of them ours, and mostly not numbers (which
-      // is what the answers to our questions mostly are).
-      const numbers = values.filter((value) => /^[-+]?(\d+[.,]?\d*|[.,]\d+)([eE][-+]?\d+)?$/.test(value));
-      if (offset === 0 && values.every((value) => /^[\u0021-\u007e]{1,255}$/.test(value)) &&
-          !values.some((value) => idPattern.test(value)) && numbers.length * 2 < values.length) {
-        return 'foreign-question';
-      }
-      return 'response';
-    });
-  }
-
-  // A status that says the attempt is complete: Moodle's words for it (in English and in the
-  // Polish language pack), or the score it writes there once the attempt has one ("100/100").
-  const completedWords = new Set(['completed', 'passed', 'ukończone', 'zakończone', 'zaliczone',
-                                  'udane']);
-  const isScore = (status) => /^\d+(\.\d+)?(\/\d+(\.\d+)?)?$/.test(status);
-  const saysCompleted = (status) => completedWords.has(status.toLowerCase()) || isScore(status);
-  const ourResults = new Set(['correct', 'wrong', 'neutral']);
-
-  // The report read: one record per row (a student's attempt, or a student with none), or the
-  // reason it cannot be. Interactions that are not ours are left out and counted, and so are
-  // rows that hold nothing else.
-  function readReport(text) {
-    const parsed = parse(text);
-    if (parsed.problem) {
-      return parsed;
-    }
-    const [header, ...rows] = parsed.rows;
-    const layout = interactionColumns(header);
-    const attemptColumn = layout ? layout.first - 5 : -1;
-    if (!layout || rows.length === 0 ||
-        !rows.every((row) => /^(\d+|-)$/.test((row[attemptColumn] || '').trim()))) {
-      return { problem: 'notReport' };
-    }
-    const kinds = kindsOf(rows, layout);
-    const answered = kinds.some((kind) => kind !== 'empty');
-    if (kinds.includes('foreign-question')) {
-      return { problem: 'otherActivity' };
-    }
-    if (answered && (!kinds.includes('question') || !kinds.includes('result'))) {
-      return { problem: 'responsesOnly' };
-    }
-    const at = (kind) => kinds.indexOf(kind);
-    let rowsLeftOut = 0;
-    let answersLeftOut = 0;
-    const students = studentsOf(rows, attemptColumn);
-    const read = [];
-    rows.forEach((row, rowIndex) => {
-      const interactions = [];
-      let foreign = 0;
-      for (let index = 0; answered && index < layout.count; index += 1) {
-        const base = layout.first + index * layout.stems.length;
-        const id = unescaped((row[base + at('question')] || '').trim());
-        const result = unescaped((row[base + at('result')] || '').trim());
-        if (id === '' && result === '') {
-          continue;
-        }
-        if (!idPattern.test(id) || !ourResults.has(result)) {
-          foreign += 1;
-          continue;
-        }
-        interactions.push({
-          id,
-          response: at('response') >= 0 ? unescaped(row[base + at('response')] || '') : '',
-          result,
-        });
-      }
-      if (foreign > 0 && interactions.length === 0) {
-        rowsLeftOut += 1;
-        return;
-      }
-      answersLeftOut += foreign;
-      const attempt = row[attemptColumn].trim();
-      const status = row[layout.first - 1].trim();
-      const steps = attemptSteps(interactions);
-      read.push({
-        name: row[0],
-        identity: row.slice(1, attemptColumn).map(unescaped),
-        student: students[rowIndex],
-        attempt: attempt === '-' ? null : Number(attempt),
-        status: isScore(status) ? null : status,
-        ...steps,
-        completed: attempt !== '-' && (steps.accepted || saysCompleted(status)),
-      });
-    });
-    const shared = sharedNames(read, attemptColumn > 1);
-    return { records: read, identityTitles: header.slice(1, attemptColumn), answered,
-             rowsLeftOut, answersLeftOut, shared };
-  }
-
-  // Which student each row is: the name and identity, and which of the students so named.
-  // Students of the same name and identity are told apart by their attempts: Moodle writes each
-  // student's rows together, and no attempt number twice for one. The same student in the
-  // downloads of two activities (the Polish and the English) is one student.
-  function studentsOf(rows, attemptColumn) {
-    const current = new Map();
-    return rows.map((row) => {
-      const person = row.slice(0, attemptColumn).map(unescaped);
-      const key = JSON.stringify(person);
-      const attempt = row[attemptColumn].trim();
-      let student = current.get(key);
-      if (!student || student.attempts.has(attempt)) {
-        student = { id: JSON.stringify([person, student ? student.number + 1 : 0]),
-                    number: student ? student.number + 1 : 0, attempts: new Set() };
-        current.set(key, student);
-      }
-      student.attempts.add(attempt);
-      return student.id;
-    });
-  }
-
-  // The names that more than one student has, where no identity field tells them apart.
-  function sharedNames(records, identified) {
-    if (identified) {
-      return [];
-    }
-    const studentsNamed = new Map();
-    for (const record of records) {
-      studentsNamed.set(record.name, (studentsNamed.get(record.name) || new Set()).add(record.student));
-    }
-    return [...studentsNamed].filter(([, named]) => named.size > 1).map(([name]) => name);
-  }
-
-  // One attempt, step by step: the accepted value, the refusals and their causes, whether it
-  // was right first time. An attempt may hold more than one run (the student switched language
-  // and started again): a step earlier than the last one judged begins a new run, and each run
-  // is judged on its own. The attempt shows its last run, with the refusals of every run.
-  function attemptSteps(interactions) {
-    const runs = [];
-    let furthest = Infinity;
-    const refused = [];
-    const wrongs = [];
-    for (const { id, response, result } of interactions) {
-      const [, step, suffix] = idPattern.exec(id) || [];
-      if (!step) {
-        continue;
-      }
-      if (steps.indexOf(step) < furthest) {
-        runs.push(new Map(steps.map((name) => [name, {
-          reached: false, accepted: null, firstTime: false, refusals: 0, counted: 0,
-          causes: new Set(), otherwise: false,
-        }])));
-      }
-      furthest = steps.indexOf(step);
-      const state = runs[runs.length - 1].get(step);
-      if (suffix === 'refusals') {
-        state.counted = Math.max(state.counted, Number.parseInt(response, 10) || 0);
-        state.otherwise = true;
-      } else if (result === 'correct') {
-        state.firstTime = !state.reached;
-        if (state.accepted === null) {
-          state.accepted = response;
-        }
-      } else if (result === 'wrong') {
-        state.refusals += 1;
-        if (response !== '') {
-          refused.push(`${step}: ${response}`);
-          wrongs.push({ step, response, cause: suffix || '' });
-        }
-        if (suffix) {
-          state.causes.add(suffix);
-        } else {
-          state.otherwise = true;
-        }
-      }
-      state.reached = true;
-    }
-    const byStep = new Map(steps.map((step) => {
-      const states = runs.map((run) => run.get(step));
-      const reachedIn = states.filter((state) => state.reached);
-      const last = states[states.length - 1];
-      return [step, {
-        reached: reachedIn.length > 0,
-        accepted: last ? last.accepted : null,
-        firstTime: reachedIn.length > 0 && reachedIn[reachedIn.length - 1].firstTime,
-        refusals: states.reduce((sum, state) => sum + Math.max(state.refusals, state.counted), 0),
-        causes: new Set(states.flatMap((state) => [...state.causes])),
-        otherwise: states.some((state) => state.otherwise),
-      }];
-    }));
-    const progress = steps.filter((step) => byStep.get(step).accepted !== null).length;
-    const accepted = runs.some((run) => run.get('Z').accepted !== null);
-    return { byStep, progress, refused, wrongs, accepted };
-  }
-
-  // The attempts counted: each student's best, as Moodle grades them ("Highest attempt": a
-  // completed attempt first, then the one that got furthest, then the latest), each one's
-  // latest, or every one. A student with no attempt is always one row.
-  function chosenRecords(report, view) {
-    if (view === 'all') {
-      return report.records;
-    }
-    const better = view === 'best'
-      ? (a, b) => Number(a.completed) - Number(b.completed) || a.progress - b.progress ||
-        (a.attempt || 0) - (b.attempt || 0)
-      : (a, b) => (a.attempt || 0) - (b.attempt || 0);
-    const chosen = new Map();
-    for (const record of report.records) {
-      const kept = chosen.get(record.student);
-      if (!kept || better(record, kept) > 0) {
-        chosen.set(record.student, record);
-      }
-    }
-    return [...chosen.values()];
   }
 
   // The class as the view counts it: every attempt, or each student's chosen one.
@@ -487,20 +186,6 @@
       [words.notCompleted, records.filter((r) => r.attempt !== null && !r.completed).length],
       [words.notAttempted, records.filter((r) => r.attempt === null).length],
     ];
-  }
-
-  // For each step: right first time, refused for each cause, refused otherwise, never reached.
-  function stepCounts(records) {
-    return steps.map((step) => {
-      const states = records.map((record) => record.byStep.get(step));
-      return {
-        step,
-        firstTime: states.filter((state) => state.firstTime).length,
-        causes: causes.map((cause) => states.filter((state) => state.causes.has(cause)).length),
-        otherwise: states.filter((state) => state.otherwise).length,
-        unreached: states.filter((state) => !state.reached).length,
-      };
-    });
   }
 
   function cell(tag, text, className) {
@@ -614,13 +299,18 @@
       refusals: steps.reduce((sum, step) => sum + record.byStep.get(step).refusals, 0),
       causes: causes.filter((cause) => steps.some((step) => record.byStep.get(step).causes.has(cause))),
     }));
-    const byName = (a, b) => a.record.name.localeCompare(b.record.name, language) ||
+    const byName = (a, b) => names.compare(a.record.name, b.record.name) ||
       (a.record.attempt || 0) - (b.record.attempt || 0);
     rows.sort(sortedBy === 'name' ? byName
       : (a, b) => b.record.progress - a.record.progress || byName(a, b));
     return rows;
   }
 
+  // The students' table is drawn a page of rows at a time: a class of thousands would take the
+  // page seconds to lay out, and every click as long again. On paper, every row.
+  const rowsPerPage = 100;
+  let shownFrom = 0;
+  let printing = false;
   function renderStudents(records) {
     const table = element('students');
     const sortButton = (key, label, text) => {
@@ -641,7 +331,12 @@
       cell('th', words.status), sortButton('progress', words.sortByProgress, words.progress),
       cell('th', words.reached), cell('th', words.refusals, 'number'), cell('th', words.causes),
       ...steps.map((step) => cell('th', step)), cell('th', words.refusedAnswers)]);
-    const body = studentRows(records).map(({ record, refusals, causes: found }) => {
+    const sorted = studentRows(records);
+    shownFrom = Math.min(shownFrom, Math.max(0, sorted.length - 1));
+    shownFrom -= shownFrom % rowsPerPage;
+    const shown = printing ? sorted : sorted.slice(shownFrom, shownFrom + rowsPerPage);
+    renderPages(shownFrom, shown.length, sorted.length);
+    const body = shown.map(({ record, refusals, causes: found }) => {
       const name = cell('th', record.name);
       name.setAttribute('scope', 'row');
       return row([name, cell('td', record.attempt === null ? '-' : record.attempt),
@@ -658,6 +353,15 @@
     const tbody = document.createElement('tbody');
     tbody.append(...body);
     table.replaceChildren(thead, tbody);
+  }
+
+  // Where the rows shown are among all, and the way to the others.
+  function renderPages(first, count, all) {
+    const pages = element('pages');
+    pages.hidden = all <= rowsPerPage || printing;
+    element('pages-shown').textContent = words.rowsShown(first + 1, first + count, all);
+    element('previous').disabled = first === 0;
+    element('next').disabled = first + count >= all;
   }
 
   // The status as Moodle wrote it, or the completed word where Moodle wrote the score there.
@@ -723,8 +427,8 @@
   // accepted value) and the causes of the refusals met there.
   function renderHelp(records) {
     const waiting = records.filter((record) => !record.completed)
-      .sort((a, b) => a.progress - b.progress || a.name.localeCompare(b.name, language));
-    element('help').replaceChildren(...waiting.map((record) => {
+      .sort((a, b) => a.progress - b.progress || names.compare(a.name, b.name));
+    element('help').replaceChildren(...waiting.slice(0, rowsPerPage).map((record) => {
       const stopped = steps.find((step) => record.byStep.get(step).accepted === null);
       const met = stopped ? causes.filter((cause) => record.byStep.get(stopped).causes.has(cause)) : [];
       const where = record.attempt === null ? words.noAttempt : words.stuckAt(stopped) +
@@ -733,7 +437,8 @@
       item.prepend(cell('strong', record.name));
       return item;
     }));
-    element('help-none').textContent = waiting.length ? '' : words.allFinished;
+    element('help-none').textContent = waiting.length === 0 ? words.allFinished
+      : waiting.length > rowsPerPage ? words.moreWaiting(waiting.length - rowsPerPage) : '';
   }
 
   // For each step, the refused values typed most often, with how many times and the cause the
@@ -775,64 +480,70 @@
     element('results').hidden = true;
     element('message').textContent = words[problem];
   }
-  // The downloads read as one class: the Polish and the English activity's, say.
-  function show(texts) {
-    const reads = texts.map((text) => {
-      try {
-        return readReport(text);
-      } catch (error) {
-        // Never a silent failure, nor the last file's results left as if they were this one's.
-        return { problem: 'unreadable' };
-      }
-    });
-    const failed = reads.find((read) => read.problem);
-    if (failed) {
-      refuse(failed.problem);
+  // The class read, or the reason it is none.
+  function show(read) {
+    if (read.problem) {
+      refuse(read.problem);
       return;
     }
     problem = null;
-    report = {
-      records: reads.flatMap((read) => read.records),
-      identityTitles: reads[0].identityTitles,
-      answered: reads.some((read) => read.answered),
-      rowsLeftOut: reads.reduce((sum, read) => sum + read.rowsLeftOut, 0),
-      answersLeftOut: reads.reduce((sum, read) => sum + read.answersLeftOut, 0),
-      shared: [...new Set(reads.flatMap((read) => read.shared))],
-    };
+    report = read;
+    shownFrom = 0;
     element('message').textContent = '';
     render();
   }
 
-  // The text of a file: UTF-16 where it begins with its mark (a spreadsheet's "Unicode text"),
-  // else UTF-8 (Moodle's download), else Windows-1250 (text saved by a Polish Windows). A
-  // spreadsheet's own file is kept as its first bytes, for the checks to name.
-  function decoded(bytes) {
-    if (bytes[0] === 0xFF && bytes[1] === 0xFE) {
-      return new TextDecoder('utf-16le').decode(bytes);
-    }
-    if (bytes[0] === 0xFE && bytes[1] === 0xFF) {
-      return new TextDecoder('utf-16be').decode(bytes);
-    }
-    try {
-      return new TextDecoder('utf-8', { fatal: true }).decode(bytes);
-    } catch (error) {
-      const start = Array.from(bytes.subarray(0, 8), (byte) => String.fromCharCode(byte)).join('');
-      return /^(PK\u0003\u0004|\u00d0\u00cf\u0011\u00e0)/.test(start)
-        ? start : new TextDecoder('windows-1250').decode(bytes);
-    }
+  // The reading, away from the page's thread, so that a big class's file leaves the page
+  // answering: a worker made from the parser's and the reader's scripts in the page (nothing is
+  // fetched). Where no worker can be had, the page reads the files itself.
+  let reader = null;
+  function readInWorker(buffers) {
+    return new Promise((resolve, reject) => {
+      if (reader === null) {
+        const source = `${element('parser').content.textContent}\n${element('reader').textContent}\n` +
+          'onmessage = (event) => postMessage(rtgReport.readDownloads(event.data, Papa));';
+        reader = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+      }
+      reader.onmessage = (event) => resolve(event.data);
+      reader.onerror = (event) => {
+        event.preventDefault();
+        reader = null;
+        reject(event);
+      };
+      reader.postMessage(buffers);
+    });
+  }
+  function readInPage(buffers) {
+    return rtgReport.readDownloads(buffers, parser());
   }
 
+  // Only the last files chosen are shown, however the readings of earlier ones end.
+  let reading = 0;
   function open(files) {
     if (!files || files.length === 0) {
       return;
     }
+    reading += 1;
+    const thisReading = reading;
+    const latest = (action) => (value) => {
+      if (thisReading === reading) {
+        action(value);
+      }
+    };
     Promise.all([...files].map((file) => file.arrayBuffer()))
-      .then((buffers) => show(buffers.map((buffer) => decoded(new Uint8Array(buffer)))),
-            () => refuse('unreadable'));
+      .then((buffers) => {
+        try {
+          return readInWorker(buffers).catch(() => readInPage(buffers));
+        } catch (error) {
+          return readInPage(buffers);
+        }
+      })
+      .then(latest(show), latest(() => refuse('unreadable')));
   }
 
   function useLanguage(chosen) {
     language = chosen;
+    names = new Intl.Collator(chosen);
     words = texts[chosen];
     document.documentElement.lang = chosen;
     document.title = words.title;
@@ -843,6 +554,7 @@
       ['attempts-all', 'attemptsAll'], ['save', 'save'], ['print', 'print'],
       ['class-heading', 'classHeading'], ['steps-heading', 'stepsHeading'],
       ['help-heading', 'helpHeading'], ['typed-heading', 'typedHeading'],
+      ['previous', 'previous'], ['next', 'next'],
       ['students-heading', 'studentsHeading']]) {
       element(id).textContent = words[key];
     }
@@ -930,6 +642,20 @@
       link.remove();
     });
     element('print').addEventListener('click', () => window.print());
+    for (const [id, step] of [['previous', -rowsPerPage], ['next', rowsPerPage]]) {
+      element(id).addEventListener('click', () => {
+        shownFrom = Math.max(0, shownFrom + step);
+        render();
+      });
+    }
+    window.addEventListener('beforeprint', () => {
+      printing = true;
+      render();
+    });
+    window.addEventListener('afterprint', () => {
+      printing = false;
+      render();
+    });
     for (const button of document.querySelectorAll('#languages button')) {
       button.addEventListener('click', () => useLanguage(button.dataset.language));
     }

@@ -108,9 +108,14 @@ def stored(engine):
 
 
 def reload_and_compare(engine, wanted_state, when):
-    before = engine.transcript()
+    """The transcript after a reload is the one the page showed as it went: read at pagehide,
+    since a pause may end, and the run go on, between a look at the page and the reload."""
+    engine.script("addEventListener('pagehide', () => sessionStorage.setItem('rtg-test-before',"
+                  " document.getElementById('transcript').textContent))")
     engine.reload()
     wait_for(lambda: engine.state() == wanted_state, f"the run restored {when}")
+    before = engine.script("const before = sessionStorage.getItem('rtg-test-before');"
+                           "sessionStorage.removeItem('rtg-test-before'); return before")
     after = engine.transcript()
     check(after == before, f"reloaded {when}, the transcript differs:\n  before {before[-200:]!r}"
                            f"\n  after  {after[-200:]!r}")

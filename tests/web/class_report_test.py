@@ -18,6 +18,8 @@ import csv
 import io
 import json
 import os
+import re
+import subprocess
 import sys
 import urllib.parse
 import urllib.request
@@ -213,6 +215,7 @@ def generated_reports(engine, reports, screenshots):
     check(printed[:2] == ["none", "none"] and printed[2] != "none",
           f"printed with the file's controls, or without the results: {printed}")
     engine.emulate()
+    printed_to_pdf(engine, screenshots)
     saved = engine.download("save", "rtg-weryfikator-studenci.csv").decode("utf-8")
     # For a Polish spreadsheet: split at ';', decimal commas.
     check(saved.startswith("\ufeff\"Imię i nazwisko\";\"Adres e-mail\";\"Podejście\""),
@@ -231,6 +234,27 @@ def generated_reports(engine, reports, screenshots):
               f"{key}: no word to tick the summaries of question and result: {message(engine)!r}")
         check(engine.script("return document.getElementById('results').hidden"),
               f"{key}: results shown without the questions")
+
+
+def printed_to_pdf(engine, screenshots):
+    """The report printed to a PDF and read back: A4 landscape, every column of the students'
+    table with its last values, nothing to click."""
+    if engine.print_pdf is None:
+        print(f"{engine.name}: its driver prints no PDF; the print style is checked above")
+        return
+    path = os.path.join(screenshots, f"class-report-{engine.name}.pdf")
+    engine.print_pdf(path)
+    info = subprocess.run(["pdfinfo", path], capture_output=True, text=True, check=True).stdout
+    size = re.search(r"Page size:\s+([\d.]+) x ([\d.]+) pts", info)
+    check(size and abs(float(size[1]) - 841.89) < 2 and abs(float(size[2]) - 595.28) < 2,
+          f"printed on {size and size[0]}, not A4 landscape")
+    text = subprocess.run(["pdftotext", path, "-"], capture_output=True, text=True, check=True).stdout
+    missing = [word for word in STEPS + ["Postęp", "Przyczyny", "19737", "Theta_alfa: 6.4",
+                                         "Lambda_alfa: 63.6510", "Kto potrzebuje pomocy"]
+               if word not in text]
+    check(not missing, f"{engine.name}: the printed report lacks {missing}")
+    shown = [word for word in ("English", "Wybierz plik", "Zapisz tabelę", "Drukuj") if word in text]
+    check(not shown, f"{engine.name}: the printed report shows {shown}")
 
 
 def tsv(text):
@@ -411,6 +435,32 @@ def action(engine, reports):
           f"both activities' downloads as one class: {message(engine)!r}, {summary(engine)}")
 
 
+def many_students(engine, reports, screenshots):
+    """A class of 250: its table drawn a hundred rows at a time, with the way to the others;
+    on paper, every row."""
+    header, *rows = tsv(reports[("pl", "qras")])
+    big = [header] + [[f"{row[0]} {copy:03}", f"{copy:03}{row[1]}"] + row[2:]
+                      for copy in range(50) for row in rows]
+    load(engine, as_text(big))
+    drawn = lambda: [row[0] for row in table(engine, "students")]  # noqa: E731
+    first = drawn()
+    check(len(first) == 100 and engine.text_of("pages-shown") == "Wiersze 1–100 z 250",
+          f"a class of 250: {len(first)} rows drawn, {engine.text_of('pages-shown')!r}")
+    engine.click("next")
+    check(drawn()[0] not in first and engine.text_of("pages-shown") == "Wiersze 101–200 z 250",
+          f"the next rows: {engine.text_of('pages-shown')!r}")
+    engine.click("previous")
+    check(drawn() == first, "back to the first rows")
+    if engine.print_pdf is not None:
+        path = os.path.join(screenshots, f"class-report-{engine.name}-250.pdf")
+        engine.print_pdf(path)
+        text = subprocess.run(["pdftotext", path, "-"], capture_output=True, text=True,
+                              check=True).stdout
+        printed = sum(1 for copy in range(50) for name in ("Ewa Lis", "Dawid Nowak")
+                      if f"{name} {copy:03}" in text)
+        check(printed == 100, f"{engine.name}: {printed} of 100 such rows printed")
+
+
 def samples(engine, samples_dir):
     with open(os.path.join(samples_dir, "interactions-report-every-column.txt"), encoding="utf-8") as file:
         load(engine, file.read())
@@ -465,6 +515,7 @@ def main(engine_name, page, package, english_package, samples_dir, screenshots):
         generated_reports(engine, reports, screenshots)
         trust(engine, reports)
         action(engine, reports)
+        many_students(engine, reports, screenshots)
         samples(engine, samples_dir)
         not_reports(engine)
         errors = engine.driver_errors()

@@ -14,6 +14,7 @@ and each text that reaches the transcript, and every error the page meets. Where
 cannot do a thing the scenario needs (emulate a colour scheme or print, hold a key down), the
 engine does it from within the page or says it cannot.
 """
+import base64
 import json
 import os
 import shutil
@@ -123,6 +124,8 @@ class Engine:
 
     # Each engine: script, open, goto (an address of any server), reload_page, type_into_entry,
     # press, click, screenshot, resize, download, driver_errors, network_requests, quit.
+    # Chromium and Firefox also print to a PDF (print_pdf); WebKit's driver cannot.
+    print_pdf = None
 
     def type_line(self, text):
         """Types a line and Enter into the entry line once it is there to type into, as a person
@@ -233,6 +236,12 @@ class Chromium(SeleniumEngine):
     def goto(self, url):
         self.url = url
         self.driver.get(url)
+
+    def print_pdf(self, path):
+        """The page printed as the browser prints it, to a PDF: its own page size and margins."""
+        printed = self.driver.execute_cdp_cmd("Page.printToPDF", {"preferCSSPageSize": True})
+        with open(path, "wb") as file:
+            file.write(base64.b64decode(printed["data"]))
 
     def hold_enter(self, repeats):
         """Enter pressed and held: one key-down, then the keyboard's auto-repeats, then the
@@ -427,6 +436,9 @@ class Firefox(ServedEngine):
 
     def resize(self, width, height):
         self.ask("viewport", width=width, height=height)
+
+    def print_pdf(self, path):
+        self.ask("pdf", path=path)
 
     def download(self, button_id, name):
         self.click(button_id)

@@ -43,6 +43,7 @@ const commands = {
   up: ({ key }) => done(page.keyboard.up(key)),
   click: ({ selector }) => done(page.click(selector)),
   screenshot: ({ path }) => done(page.screenshot({ path })),
+  pdf: ({ path }) => done(page.pdf({ path, preferCSSPageSize: true })),
   viewport: ({ width, height }) => done(page.setViewport({ width, height })),
   errors: () => errors,
   requests: () => requests,
