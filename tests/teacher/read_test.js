@@ -1,0 +1,143 @@
+'use strict';
+// The class report's reading of downloads (teacher/read.js), under node, without a browser:
+//   node --test tests/teacher/read_test.js
+// Each download is made here as Moodle writes it (tab-separated, fputcsv's quoting, the Polish
+// language pack's headers), then changed as a teacher's spreadsheet or a student would change it.
+const assert = require('node:assert/strict');
+const path = require('node:path');
+const { test } = require('node:test');
+
+const Papa = require(path.join(__dirname, '..', '..', 'teacher', 'node_modules', 'papaparse'));
+const rtgReport = require(path.join(__dirname, '..', '..', 'teacher', 'read.js'));
+
+const interactions = 6;
+const header = ['Imię / Nazwisko', 'Adres e-mail', 'Próba', 'Rozpoczęte o', 'Ostatni dostęp o',
+  'Wynik', 'Program weryfikujący poprawność obliczeń do ćwiczenia nr 2 - Rentgenografia',
+  ...Array.from({ length: interactions }, (_, index) => [`Pytanie ${index}`, `Odpowiedź ${index}`,
+    `Prawidłowa odpowiedź ${index}`, `Wynik ${index}`]).flat()];
+
+// A student's row: identity, attempt, status and interactions as [id, response, result].
+function row(name, email, attempt, status, answered) {
+  const cells = answered.flatMap(([id, response, result]) => [id, response, '', result]);
+  return [name, email, attempt, attempt === '-' ? '-' : 'Sunday, 13 December 2026, 3:35 AM',
+    attempt === '-' ? '-' : 'Sunday, 13 December 2026, 3:36 AM', attempt === '-' ? '-' : '0',
+    status, ...cells, ...Array(4 * interactions - cells.length).fill('')];
+}
+
+// A field quoted as fputcsv and the spreadsheets quote it: where it holds a blank, a quote or
+// the separator.
+const quoted = (field, separator = '\t') =>
+  (/[\s"]/.test(field) || field.includes(separator) ? `"${field.replace(/"/g, '""')}"` : field);
+const download = (rows, separator = '\t') => [header, ...rows]
+  .map((fields) => fields.map((field) => quoted(field, separator)).join(separator)).join('\n') + '\n';
+const bytes = (text) => new TextEncoder().encode(text).buffer;
+const read = (...texts) => rtgReport.readDownloads(texts.map(bytes), Papa);
+
+const anna = row('Anna Kowalska', 'anna@example.edu', '1', 'Niepełne',
+  [['d_obl', '282', 'correct'], ['Theta_alfa-comma', '7,2', 'wrong'], ['Theta_alfa', '7.2', 'correct']]);
+const bartosz = row('Bartosz Żak', 'bartosz@example.edu', '1', 'Niepełne',
+  [['d_obl', 'abc', 'wrong'], ['d_obl', '282', 'correct']]);
+const dawid = row('Dawid Nowak', 'dawid@example.edu', '-', 'Nie próbowano', []);
+const step = (record, name) => record.byStep.get(name);
+
+test('a download as Moodle writes it', () => {
+  const report = read(download([anna, bartosz, dawid]));
+  assert.equal(report.records.length, 3);
+  const [first, second, none] = report.records;
+  assert.deepEqual([first.progress, step(first, 'Theta_alfa').firstTime,
+                    [...step(first, 'Theta_alfa').causes]], [2, false, ['comma']]);
+  assert.deepEqual([second.progress, step(second, 'd_obl').firstTime, second.refused],
+                   [1, false, ['d_obl: abc']]);
+  assert.equal(none.attempt, null);
+  assert.equal(new Set(report.records.map((record) => record.student)).size, 3);
+});
+
+test('what is not ours is left out and counted, the rest read', () => {
+  const report = read(download([anna, bartosz,
+    row('Intruz', 'x@example.edu', '1', 'Niepełne', [['Q_gamma', 'blue', 'correct']]),
+    row('Intruz 2', 'y@example.edu', '1', 'Niepełne', [['D_OBL', '282', 'correct'],
+                                                      ['d_obl', '282', 'Correct']]),
+    row('Bartek', 'z@example.edu', '1', 'Niepełne', [['d_obl', '282', 'correct'],
+                                                    ['lambda_alfa', '1', '0.5']])]));
+  assert.deepEqual([report.records.length, report.rowsLeftOut, report.answersLeftOut], [3, 2, 1]);
+});
+
+// Moodle's default columns: the responses alone.
+const responsesOnly = (fields) => fields.filter((_, index) => index < 7 || (index - 7) % 4 === 1);
+
+test('the reasons a download cannot be read', () => {
+  const whole = download([anna, bartosz]);
+  for (const [what, text, problem] of [
+    ['cut in a line', whole.slice(0, whole.lastIndexOf('\n', whole.length - 2) + 30), 'cut'],
+    ['empty', '', 'empty'],
+    ['another shape', 'a,b,c\n1,2,3\n', 'notReport'],
+    ['responses only', [header, anna].map(responsesOnly)
+      .map((fields) => fields.map((field) => quoted(field)).join('\t')).join('\n') + '\n', 'responsesOnly'],
+  ]) {
+    assert.equal(read(text).problem, problem, what);
+  }
+});
+
+test('each run of an attempt judged on its own; completion per attempt', () => {
+  // A switch of language and a new run: d_obl right first time within the second run.
+  const twoRuns = row('Celina', 'c@example.edu', '1', 'Niepełne',
+    [['d_obl', 'x', 'wrong'], ['d_obl', '282', 'correct'], ['Theta_alfa', '7.2', 'correct'],
+     ['d_obl', '282', 'correct']]);
+  const finished = row('Ewa', 'e@example.edu', '1', 'Niepełne', [['Z', '42', 'correct']]);
+  const scored = row('Fryderyk', 'f@example.edu', '1', '100/100', []);
+  const [celina, ewa, fryderyk, annaRecord] = read(download([twoRuns, finished, scored, anna])).records;
+  assert.deepEqual([step(celina, 'd_obl').firstTime, celina.progress, step(celina, 'd_obl').refusals],
+                   [true, 1, 1]);
+  assert.deepEqual([ewa.completed, fryderyk.completed, fryderyk.status, annaRecord.completed],
+                   [true, true, null, false]);
+});
+
+test('identities unescaped; one name, two students, told apart by their attempts', () => {
+  const escaped = row('Celina', 'o&#039;neill@example.edu', '1', 'Niepełne', []);
+  assert.deepEqual(read(download([escaped])).records[0].identity, ["o'neill@example.edu"]);
+  const noIdentity = [anna, row('Anna Kowalska', 'a2', '2', 'Niepełne', []),
+    row('Anna Kowalska', 'a3', '1', 'Niepełne', [])].map((fields) => fields.filter((_, i) => i !== 1));
+  const text = [header.filter((_, i) => i !== 1), ...noIdentity]
+    .map((fields) => fields.map((field) => quoted(field)).join('\t')).join('\n') + '\n';
+  const report = read(text);
+  assert.equal(new Set(report.records.map((record) => record.student)).size, 2);
+  assert.deepEqual(report.shared, ['Anna Kowalska']);
+});
+
+test('nobody has answered yet', () => {
+  const report = read(download([row('Anna', 'a@x', '1', 'Niepełne', []), dawid]));
+  assert.deepEqual([report.answered, report.records.length], [false, 2]);
+});
+
+test('re-saved by a spreadsheet: UTF-16, Windows-1250, ; and , and a trailing tab', () => {
+  const text = download([anna, bartosz, dawid]);
+  const utf16 = new Uint8Array(2 + 2 * text.length);
+  utf16.set([0xFF, 0xFE]);
+  for (let index = 0; index < text.length; index += 1) {
+    utf16[2 + 2 * index] = text.charCodeAt(index) & 0xFF;
+    utf16[3 + 2 * index] = text.charCodeAt(index) >> 8;
+  }
+  // Windows-1250 for the letters of this download.
+  const cp1250 = Uint8Array.from(text, (character) => ({ Ż: 0xAF, ę: 0xEA, ó: 0xF3, ą: 0xB9,
+    ć: 0xE6, ś: 0xB6, ł: 0xB3, ń: 0xF1 }[character] ?? character.charCodeAt(0)));
+  for (const [what, file] of [
+    ['UTF-16 with its mark', utf16.buffer], ['Windows-1250', cp1250.buffer],
+    ['separated by ;', bytes(download([anna, bartosz, dawid], ';'))],
+    ['separated by ,', bytes(download([anna, bartosz, dawid], ','))],
+    ['a tab ending every line', bytes(text.replace(/\n/g, '\t\n'))],
+  ]) {
+    const report = rtgReport.readDownloads([file], Papa);
+    assert.equal(report.problem, undefined, what);
+    assert.deepEqual(report.records.map((record) => [record.name, record.progress]),
+                     [['Anna Kowalska', 2], ['Bartosz Żak', 1], ['Dawid Nowak', 0]], what);
+  }
+});
+
+test('both activities as one class; the best attempt as the gradebook counts it', () => {
+  const english = row('Anna Kowalska', 'anna@example.edu', '1', '100/100', [['Z', '42', 'correct']]);
+  const report = read(download([anna, dawid]), download([english, dawid]));
+  assert.equal(new Set(report.records.map((record) => record.student)).size, 2);
+  const best = rtgReport.chosenRecords(report, 'best');
+  assert.deepEqual(best.map((record) => [record.name, record.completed]),
+                   [['Anna Kowalska', true], ['Dawid Nowak', false]]);
+});
