@@ -451,6 +451,7 @@ def many_students(engine, reports, screenshots):
           f"the next rows: {engine.text_of('pages-shown')!r}")
     engine.click("previous")
     check(drawn() == first, "back to the first rows")
+    audit(engine, "on a class of 250, in pages of rows")
     if engine.print_pdf is not None:
         path = os.path.join(screenshots, f"class-report-{engine.name}-250.pdf")
         engine.print_pdf(path)
