@@ -3,7 +3,7 @@
 // (its text download), drawn in the page: the reading itself is read.js's. The files are read in
 // this tab only; nothing is sent or stored.
 (function () {
-  const { steps, causes, chosenRecords, stepCounts } = rtgReport;
+  const { steps, causes } = rtgReport;
   const texts = {
     pl: {
       title: 'Przegląd grupy – Program weryfikujący poprawność obliczeń do ćwiczenia nr 2 - Rentgenografia',
@@ -158,9 +158,6 @@
   };
   let words = texts.pl;
   let language = 'pl';
-  // Names in the order of the page's language; one collator for a whole sort (localeCompare
-  // with a language makes one at every comparison, which a class of thousands feels).
-  let names = new Intl.Collator('pl');
 
   const element = (id) => document.getElementById(id);
 
@@ -176,15 +173,13 @@
   }
 
   // The class as the view counts it: every attempt, or each student's chosen one.
-  function summary(report, records) {
-    const students = new Set(report.records.map((r) => r.student));
-    const attempted = report.records.filter((r) => r.attempt !== null);
+  function summary(drawn) {
     return [
-      [words.students, students.size],
-      [words.attempts, attempted.length],
-      [words.completed, records.filter((r) => r.attempt !== null && r.completed).length],
-      [words.notCompleted, records.filter((r) => r.attempt !== null && !r.completed).length],
-      [words.notAttempted, records.filter((r) => r.attempt === null).length],
+      [words.students, drawn.students],
+      [words.attempts, drawn.attempts],
+      [words.completed, drawn.completed],
+      [words.notCompleted, drawn.notCompleted],
+      [words.notAttempted, drawn.notAttempted],
     ];
   }
 
@@ -203,9 +198,9 @@
     return node;
   }
 
-  function renderSummary(report, records) {
+  function renderSummary(drawn) {
     const list = element('summary');
-    list.replaceChildren(...summary(report, records).map(([label, value]) => {
+    list.replaceChildren(...summary(drawn).map(([label, value]) => {
       const pair = document.createElement('div');
       pair.append(cell('dt', label), cell('dd', value));
       return pair;
@@ -287,31 +282,17 @@
     element('chart').replaceChildren(svg);
   }
 
-  // The students' table: the name, the attempt, the status, each step's accepted value, the
-  // number of refusals, their causes, and the refused answers recorded (the first few).
-  const refusedShown = 10;
-  const refusedAnswers = (record) => record.refused.slice(0, refusedShown).join(' | ') +
-    (record.refused.length > refusedShown ? ' | …' : '');
+  // The students' table: the name, the attempt, the status, the progress, the step reached, the
+  // number of refusals, their causes, each step's accepted value, and the refused answers
+  // recorded (the first few), in the order asked for.
   let sortedBy = 'name';
-  function studentRows(records) {
-    const rows = records.map((record) => ({
-      record,
-      refusals: steps.reduce((sum, step) => sum + record.byStep.get(step).refusals, 0),
-      causes: causes.filter((cause) => steps.some((step) => record.byStep.get(step).causes.has(cause))),
-    }));
-    const byName = (a, b) => names.compare(a.record.name, b.record.name) ||
-      (a.record.attempt || 0) - (b.record.attempt || 0);
-    rows.sort(sortedBy === 'name' ? byName
-      : (a, b) => b.record.progress - a.record.progress || byName(a, b));
-    return rows;
-  }
 
   // The students' table is drawn a page of rows at a time: a class of thousands would take the
-  // page seconds to lay out, and every click as long again. On paper, every row.
-  const rowsPerPage = 100;
+  // page seconds to lay out, and every click as long again. On paper, every row (of a class
+  // small enough to print; of a bigger one, the rows shown).
   let shownFrom = 0;
   let printing = false;
-  function renderStudents(records) {
+  function renderStudents(drawn) {
     const table = element('students');
     const sortButton = (key, label, text) => {
       const th = document.createElement('th');
@@ -331,22 +312,18 @@
       cell('th', words.status), sortButton('progress', words.sortByProgress, words.progress),
       cell('th', words.reached), cell('th', words.refusals, 'number'), cell('th', words.causes),
       ...steps.map((step) => cell('th', step)), cell('th', words.refusedAnswers)]);
-    const sorted = studentRows(records);
-    shownFrom = Math.min(shownFrom, Math.max(0, sorted.length - 1));
-    shownFrom -= shownFrom % rowsPerPage;
-    const shown = printing ? sorted : sorted.slice(shownFrom, shownFrom + rowsPerPage);
-    renderPages(shownFrom, shown.length, sorted.length);
-    const body = shown.map(({ record, refusals, causes: found }) => {
-      const name = cell('th', record.name);
+    shownFrom = drawn.first;
+    const shown = printing && drawn.every ? drawn.every : drawn.rows;
+    renderPages(drawn.first, drawn.rows.length, drawn.total, drawn.rowsPerPage);
+    const body = shown.map((student) => {
+      const name = cell('th', student.name);
       name.setAttribute('scope', 'row');
-      return row([name, cell('td', record.attempt === null ? '-' : record.attempt),
-        cell('td', statusShown(record)), cell('td', `${record.progress}/${steps.length}`, 'number'),
-        cell('td', record.completed || record.attempt === null ? ''
-          : steps.find((step) => record.byStep.get(step).accepted === null) || ''),
-        cell('td', refusals, 'number'),
-        cell('td', found.map((cause) => words.cause[cause]).join(', ')),
-        ...steps.map((step) => cell('td', record.byStep.get(step).accepted ?? '')),
-        cell('td', refusedAnswers(record), 'refused')]);
+      return row([name, cell('td', student.attempt === null ? '-' : student.attempt),
+        cell('td', statusShown(student)), cell('td', `${student.progress}/${steps.length}`, 'number'),
+        cell('td', student.reached), cell('td', student.refusals, 'number'),
+        cell('td', student.causes.map((cause) => words.cause[cause]).join(', ')),
+        ...student.accepted.map((value) => cell('td', value ?? '')),
+        cell('td', student.refused, 'refused')]);
     });
     const thead = document.createElement('thead');
     thead.append(head);
@@ -356,7 +333,7 @@
   }
 
   // Where the rows shown are among all, and the way to the others.
-  function renderPages(first, count, all) {
+  function renderPages(first, count, all, rowsPerPage) {
     const pages = element('pages');
     pages.hidden = all <= rowsPerPage || printing;
     element('pages-shown').textContent = words.rowsShown(first + 1, first + count, all);
@@ -365,7 +342,7 @@
   }
 
   // The status as Moodle wrote it, or the completed word where Moodle wrote the score there.
-  const statusShown = (record) => (record.status === null ? words.completedStatus : record.status);
+  const statusShown = (student) => (student.status === null ? words.completedStatus : student.status);
 
   // The students' table as CSV for a spreadsheet: UTF-8 with its mark, so that Excel reads
   // the names' letters; every field quoted. A field that a spreadsheet would take for a formula
@@ -375,41 +352,67 @@
   //
   // It opens right on a double click in the page's language: a Polish spreadsheet splits a line
   // at ';' and reads "7,2" as a number (and "7.2" as a date), an English one splits at ','.
-  function studentsCsv(report, records) {
+  function studentsCsv(drawn) {
     const polish = language === 'pl';
     const inert = (value) => (/^[=+\-@\t\r]/.test(value) && value !== '-' ? `'${value}` : value);
     const local = (value) => (polish && /^-?\d+\.\d+$/.test(value) ? value.replace('.', ',') : value);
     const quote = (value) => `"${inert(local(String(value))).replace(/"/g, '""')}"`;
-    const lines = [[words.name, ...report.identityTitles, words.attempt, words.status, words.progress,
+    const lines = [[words.name, ...drawn.identityTitles, words.attempt, words.status, words.progress,
       ...steps, words.refusals, words.causes, words.refusedAnswers]];
-    for (const { record, refusals, causes: found } of studentRows(records)) {
-      lines.push([record.name, ...record.identity, record.attempt === null ? '-' : record.attempt,
-        statusShown(record), record.progress, ...steps.map((step) => record.byStep.get(step).accepted ?? ''),
-        refusals, found.map((cause) => words.cause[cause]).join(', '), refusedAnswers(record)]);
+    for (const student of drawn.every) {
+      lines.push([student.name, ...student.identity, student.attempt === null ? '-' : student.attempt,
+        statusShown(student), student.progress, ...student.accepted.map((value) => value ?? ''),
+        student.refusals, student.causes.map((cause) => words.cause[cause]).join(', '),
+        student.refused]);
     }
     return '\uFEFF' + lines.map((line) => line.map(quote).join(polish ? ';' : ',')).join('\r\n') +
       '\r\n';
   }
 
-  let report = null;
+  // What is drawn: the screenful of the class last worked out, and what the page asks for.
+  let drawn = null;
+  let drawings = 0;
   function view() {
     return document.querySelector('input[name="attempts"]:checked').value;
   }
+  function request(every = false) {
+    return { view: view(), sortedBy, from: shownFrom, language, every };
+  }
 
   function render() {
-    if (!report) {
+    if (!drawn) {
       return;
     }
-    const records = chosenRecords(report, view());
-    renderSummary(report, records);
-    renderNote(report);
-    renderHelp(records);
-    renderTyped(records);
-    const counts = stepCounts(records);
-    renderSteps(counts);
-    renderChart(counts);
-    renderStudents(records);
+    renderSummary(drawn);
+    renderNote(drawn);
+    renderHelp(drawn);
+    renderTyped(drawn);
+    renderSteps(drawn.counts);
+    renderChart(drawn.counts);
+    renderStudents(drawn);
     element('results').hidden = false;
+    drawings += 1;
+    element('results').dataset.drawn = String(drawings);
+  }
+
+  // The class as the page asks for it now, worked out where it is kept, then drawn; the answer
+  // to an earlier question, come late, is not drawn.
+  let asked = 0;
+  function redraw(then) {
+    if (!drawn) {
+      return;
+    }
+    asked += 1;
+    const thisQuestion = asked;
+    classKept.draw(request()).then((answer) => {
+      if (thisQuestion === asked && !answer.problem) {
+        drawn = answer;
+        render();
+        if (then) {
+          then();
+        }
+      }
+    });
   }
 
   // What the report says beside the class: nobody has answered yet, what was left out as not
@@ -423,99 +426,99 @@
     ].filter(Boolean).join(' ');
   }
 
-  // Who has not finished, least far first: where each stopped (the first step without an
-  // accepted value) and the causes of the refusals met there.
-  function renderHelp(records) {
-    const waiting = records.filter((record) => !record.completed)
-      .sort((a, b) => a.progress - b.progress || names.compare(a.name, b.name));
-    element('help').replaceChildren(...waiting.slice(0, rowsPerPage).map((record) => {
-      const stopped = steps.find((step) => record.byStep.get(step).accepted === null);
-      const met = stopped ? causes.filter((cause) => record.byStep.get(stopped).causes.has(cause)) : [];
-      const where = record.attempt === null ? words.noAttempt : words.stuckAt(stopped) +
-        (met.length ? ` (${met.map((cause) => words.cause[cause]).join(', ')})` : '');
+  // Who has not finished, least far first: where each stopped and the causes of the refusals
+  // met there; the first hundred, and how many more.
+  function renderHelp(drawn) {
+    element('help').replaceChildren(...drawn.help.map((student) => {
+      const where = !student.attempted ? words.noAttempt : words.stuckAt(student.step) +
+        (student.met.length ? ` (${student.met.map((cause) => words.cause[cause]).join(', ')})` : '');
       const item = cell('li', `: ${where}`);
-      item.prepend(cell('strong', record.name));
+      item.prepend(cell('strong', student.name));
       return item;
     }));
-    element('help-none').textContent = waiting.length === 0 ? words.allFinished
-      : waiting.length > rowsPerPage ? words.moreWaiting(waiting.length - rowsPerPage) : '';
+    element('help-none').textContent = drawn.waiting === 0 ? words.allFinished
+      : drawn.waiting > drawn.help.length ? words.moreWaiting(drawn.waiting - drawn.help.length) : '';
   }
 
-  // For each step, the refused values typed most often, with how many times and the cause the
-  // program recognised in them, as a quiz's response analysis has them.
-  const valuesShown = 5;
-  function renderTyped(records) {
-    const items = [];
-    for (const step of steps) {
-      const typed = new Map();
-      for (const { response, cause } of records.flatMap((record) => record.wrongs)
-        .filter((wrong) => wrong.step === step)) {
-        const value = response.trim();
-        const seen = typed.get(value) || { count: 0, causes: new Set() };
-        seen.count += 1;
-        if (cause) {
-          seen.causes.add(cause);
-        }
-        typed.set(value, seen);
-      }
-      if (typed.size === 0) {
-        continue;
-      }
-      const most = [...typed].sort(([a, x], [b, y]) => y.count - x.count || a.localeCompare(b))
-        .slice(0, valuesShown)
-        .map(([value, seen]) => `${value} ×${seen.count}` +
-          (seen.causes.size ? ` ${[...seen.causes].map((cause) => words.cause[cause]).join(', ')}` : ''));
-      const item = cell('li', `: ${most.join('; ')}`);
+  // For each step, the refused values typed most often, with how many times and the causes
+  // recognised in them.
+  function renderTyped(drawn) {
+    element('typed').replaceChildren(...drawn.typed.map(({ step, most }) => {
+      const item = cell('li', ': ' + most.map(({ value, count, causes: found }) => `${value} ×${count}` +
+        (found.length ? ` ${found.map((cause) => words.cause[cause]).join(', ')}` : '')).join('; '));
       item.prepend(cell('strong', step));
-      items.push(item);
-    }
-    element('typed').replaceChildren(...items);
-    element('typed-none').textContent = items.length ? '' : words.nobodyRefused;
+      return item;
+    }));
+    element('typed-none').textContent = drawn.typed.length ? '' : words.nobodyRefused;
   }
 
   let problem = null;
   function refuse(reason) {
-    report = null;
+    drawn = null;
     problem = reason;
     element('results').hidden = true;
     element('message').textContent = words[problem];
   }
   // The class read, or the reason it is none.
-  function show(read) {
-    if (read.problem) {
-      refuse(read.problem);
+  function show(answer) {
+    if (answer.problem) {
+      refuse(answer.problem);
       return;
     }
     problem = null;
-    report = read;
-    shownFrom = 0;
+    drawn = answer;
     element('message').textContent = '';
     render();
   }
 
-  // The reading, away from the page's thread, so that a big class's file leaves the page
-  // answering: a worker made from the parser's and the reader's scripts in the page (nothing is
-  // fetched). Where no worker can be had, the page reads the files itself.
-  let reader = null;
-  function readInWorker(buffers) {
-    return new Promise((resolve, reject) => {
-      if (reader === null) {
-        const source = `${element('parser').content.textContent}\n${element('reader').textContent}\n` +
-          'onmessage = (event) => postMessage(rtgReport.readDownloads(event.data, Papa));';
-        reader = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+  // The class is read and kept away from the page's thread, so that a big class's file leaves
+  // the page answering: in a worker made from the parser's and the reader's scripts in the page
+  // (nothing is fetched), which works out each screenful the page draws. Where no worker can be
+  // had, the page reads and keeps the class itself.
+  const workerScript = () => `${element('parser').content.textContent}\n${element('reader').textContent}\n` +
+    'let kept = null;\n' +
+    'onmessage = ({ data }) => {\n' +
+    '  if (data.files) { kept = rtgReport.readDownloads(data.files, Papa); }\n' +
+    '  postMessage(kept.problem ? { problem: kept.problem } : rtgReport.digest(kept, data.request));\n' +
+    '};';
+  const classKept = {
+    worker: null,
+    kept: null,
+    answers: [],
+    ask(message) {
+      if (this.worker === null) {
+        this.worker = new Worker(URL.createObjectURL(new Blob([workerScript()], { type: 'text/javascript' })));
+        this.worker.onmessage = (event) => this.answers.shift().resolve(event.data);
+        this.worker.onerror = (event) => {
+          event.preventDefault();
+          this.worker = null;
+          this.answers.splice(0).forEach((answer) => answer.reject(event));
+        };
       }
-      reader.onmessage = (event) => resolve(event.data);
-      reader.onerror = (event) => {
-        event.preventDefault();
-        reader = null;
-        reject(event);
-      };
-      reader.postMessage(buffers);
-    });
-  }
-  function readInPage(buffers) {
-    return rtgReport.readDownloads(buffers, parser());
-  }
+      return new Promise((resolve, reject) => {
+        this.answers.push({ resolve, reject });
+        this.worker.postMessage(message);
+      });
+    },
+    inPage(message) {
+      if (message.files) {
+        this.kept = rtgReport.readDownloads(message.files, parser());
+      }
+      return this.kept.problem ? { problem: this.kept.problem } : rtgReport.digest(this.kept, message.request);
+    },
+    // Read the files, and the first screenful.
+    read(files) {
+      try {
+        return this.ask({ files, request: request() }).catch(() => this.inPage({ files, request: request() }));
+      } catch (error) {
+        return Promise.resolve(this.inPage({ files, request: request() }));
+      }
+    },
+    draw(asked) {
+      return this.worker ? this.ask({ request: asked }).catch(() => ({ problem: 'unreadable' }))
+        : Promise.resolve(this.kept ? this.inPage({ request: asked }) : { problem: 'unreadable' });
+    },
+  };
 
   // Only the last files chosen are shown, however the readings of earlier ones end.
   let reading = 0;
@@ -530,20 +533,14 @@
         action(value);
       }
     };
+    shownFrom = 0;
     Promise.all([...files].map((file) => file.arrayBuffer()))
-      .then((buffers) => {
-        try {
-          return readInWorker(buffers).catch(() => readInPage(buffers));
-        } catch (error) {
-          return readInPage(buffers);
-        }
-      })
+      .then((buffers) => classKept.read(buffers))
       .then(latest(show), latest(() => refuse('unreadable')));
   }
 
   function useLanguage(chosen) {
     language = chosen;
-    names = new Intl.Collator(chosen);
     words = texts[chosen];
     document.documentElement.lang = chosen;
     document.title = words.title;
@@ -570,7 +567,9 @@
       }
     }
     element('message').textContent = problem ? words[problem] : '';
+    // The words at once; the order of the names, which follows the language, when it comes.
     render();
+    redraw();
   }
 
   // The page is painted first, as its markup has it (in Polish), and set up just after: its
@@ -614,38 +613,46 @@
       open(event.dataTransfer && event.dataTransfer.files);
     });
     for (const radio of document.querySelectorAll('input[name="attempts"]')) {
-      radio.addEventListener('change', render);
+      radio.addEventListener('change', () => {
+        shownFrom = 0;
+        redraw();
+      });
     }
     element('students').addEventListener('click', (event) => {
       const button = event.target.closest('button[data-sort]');
       if (button) {
         sortedBy = button.dataset.sort;
-        render();
-        element('students').querySelector(`button[data-sort="${sortedBy}"]`).focus();
+        shownFrom = 0;
+        redraw(() => element('students').querySelector(`button[data-sort="${sortedBy}"]`).focus());
       }
     });
     let savedFile = null;
+    // Every row, however many, in the order shown.
     element('save').addEventListener('click', () => {
-      if (!report) {
+      if (!drawn) {
         return;
       }
-      if (savedFile) {
-        URL.revokeObjectURL(savedFile);
-      }
-      savedFile = URL.createObjectURL(new Blob(
-        [studentsCsv(report, chosenRecords(report, view()))], { type: 'text/csv;charset=utf-8' }));
-      const link = document.createElement('a');
-      link.href = savedFile;
-      link.download = words.fileName;
-      document.body.append(link);
-      link.click();
-      link.remove();
+      classKept.draw(request(true)).then((every) => {
+        if (every.problem) {
+          return;
+        }
+        if (savedFile) {
+          URL.revokeObjectURL(savedFile);
+        }
+        savedFile = URL.createObjectURL(new Blob([studentsCsv(every)], { type: 'text/csv;charset=utf-8' }));
+        const link = document.createElement('a');
+        link.href = savedFile;
+        link.download = words.fileName;
+        document.body.append(link);
+        link.click();
+        link.remove();
+      });
     });
     element('print').addEventListener('click', () => window.print());
-    for (const [id, step] of [['previous', -rowsPerPage], ['next', rowsPerPage]]) {
+    for (const [id, step] of [['previous', -1], ['next', 1]]) {
       element(id).addEventListener('click', () => {
-        shownFrom = Math.max(0, shownFrom + step);
-        render();
+        shownFrom = Math.max(0, shownFrom + step * drawn.rowsPerPage);
+        redraw(() => element(id).focus());
       });
     }
     window.addEventListener('beforeprint', () => {

@@ -152,10 +152,21 @@ def summary(engine):
     return engine.script("return [...document.querySelectorAll('#summary dd')].map((d) => d.textContent)")
 
 
+def redrawn(engine, action):
+    """Does action, then waits for the class to be drawn again: the page asks the worker that
+    keeps the class for what to draw."""
+    drawings = "return document.getElementById('results').dataset.drawn || ''"
+    before = engine.script(drawings)
+    shown = not engine.script("return document.getElementById('results').hidden")
+    action()
+    if shown:  # with no class shown, there is nothing to draw again
+        wait_for(lambda: engine.script(drawings) != before, "the class drawn again")
+
+
 def choose(engine, attempts):
-    engine.script("const radio = document.querySelector(`input[name=attempts][value=${arguments[0]}]`);"
-                  "radio.checked = true; radio.dispatchEvent(new Event('change', {bubbles: true}))",
-                  attempts)
+    redrawn(engine, lambda: engine.script(
+        "const radio = document.querySelector(`input[name=attempts][value=${arguments[0]}]`);"
+        "radio.checked = true; radio.dispatchEvent(new Event('change', {bubbles: true}))", attempts))
 
 
 def check_class(engine, what, rows="pl"):
@@ -205,10 +216,12 @@ def generated_reports(engine, reports, screenshots):
                                         ["Dawid Nowak", "-"], ["Ewa Lis", "1"]],
           f"every attempt: the rows {[row[:2] for row in rows]}")
     choose(engine, "latest")
-    engine.script("document.querySelector('#students button[data-sort=progress]').click()")
+    redrawn(engine, lambda: engine.script(
+        "document.querySelector('#students button[data-sort=progress]').click()"))
     order = [row[0] for row in table(engine, "students")]
     check(order == BY_PROGRESS, f"sorted by progress: {order}")
-    engine.script("document.querySelector('#students button[data-sort=name]').click()")
+    redrawn(engine, lambda: engine.script(
+        "document.querySelector('#students button[data-sort=name]').click()"))
     engine.emulate(medium="print")
     printed = engine.script("return ['drop', 'tools', 'results'].map((id) =>"
                             " getComputedStyle(document.getElementById(id)).display)")
@@ -446,10 +459,10 @@ def many_students(engine, reports, screenshots):
     first = drawn()
     check(len(first) == 100 and engine.text_of("pages-shown") == "Wiersze 1–100 z 250",
           f"a class of 250: {len(first)} rows drawn, {engine.text_of('pages-shown')!r}")
-    engine.click("next")
+    redrawn(engine, lambda: engine.click("next"))
     check(drawn()[0] not in first and engine.text_of("pages-shown") == "Wiersze 101–200 z 250",
           f"the next rows: {engine.text_of('pages-shown')!r}")
-    engine.click("previous")
+    redrawn(engine, lambda: engine.click("previous"))
     check(drawn() == first, "back to the first rows")
     audit(engine, "on a class of 250, in pages of rows")
     if engine.print_pdf is not None:
