@@ -13,7 +13,8 @@ fresh Chromium and reports:
 - the longest task on the page's thread meanwhile (the page answers clicks between tasks);
 - whether a click answered meanwhile: the time from a click on the language switch, made while
   the file is read, to its handler;
-- the browser's memory at the end (the resident size of all its processes).
+- the browser's memory at the end (the proportional set sizes of all its processes: a file of
+  ten lines gives the browser's own).
 """
 import csv
 import io
@@ -83,22 +84,29 @@ new PerformanceObserver((list) => {
 """
 
 
+def proportional_kb(pid):
+    """A process's proportional set size: its own pages, and its share of those it shares (the
+    resident sizes of Chromium's processes, added up, would count its libraries many times)."""
+    try:
+        with open(f"/proc/{pid}/smaps_rollup", encoding="ascii") as file:
+            return next(int(line.split()[1]) for line in file if line.startswith("Pss:"))
+    except (OSError, StopIteration):
+        return 0
+
+
 def browser_memory_mb(driver):
-    """The resident size of Chromium's processes, in MB."""
-    pid = driver.service.process.pid
-    tree = subprocess.run(["ps", "-e", "-o", "pid=,ppid=,rss=,comm="], capture_output=True,
-                          text=True, check=True).stdout.split("\n")
+    """The memory of Chromium's processes (proportional set sizes), in MB."""
+    tree = subprocess.run(["ps", "-e", "-o", "pid=,ppid="], capture_output=True, text=True,
+                          check=True).stdout.split("\n")
     children = {}
-    sizes = {}
     for line in tree:
         parts = line.split()
-        if len(parts) >= 3:
+        if len(parts) == 2:
             children.setdefault(int(parts[1]), []).append(int(parts[0]))
-            sizes[int(parts[0])] = int(parts[2])
-    total, todo = 0, list(children.get(pid, []))
+    total, todo = 0, list(children.get(driver.service.process.pid, []))
     while todo:
         process = todo.pop()
-        total += sizes.get(process, 0)
+        total += proportional_kb(process)
         todo += children.get(process, [])
     return total // 1024
 
