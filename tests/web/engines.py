@@ -351,6 +351,9 @@ class WebKit(SeleniumEngine, ServedEngine):
             window.__rtgSaved.name = this.download;
           };""")
         self.click(button_id)
+        # A page may make the file a moment after the click (the class report asks its worker).
+        wait_for(lambda: self.script("return window.__rtgSaved.name === arguments[0]", name),
+                 f"the page to hand the browser {name}", seconds=30)
         saved = self.script(r"""
           const saved = window.__rtgSaved;
           if (saved.name !== arguments[0] || !saved.blob) return null;
