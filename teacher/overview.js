@@ -520,16 +520,16 @@
     },
   };
 
-  // Only the last files chosen are shown, however the readings of earlier ones end.
-  let reading = 0;
+  // Only the last files chosen are shown, however the readings of earlier ones end (and so
+  // is the last screenful asked for: see redraw).
   function open(files) {
     if (!files || files.length === 0) {
       return;
     }
-    reading += 1;
-    const thisReading = reading;
+    asked += 1;
+    const thisQuestion = asked;
     const latest = (action) => (value) => {
-      if (thisReading === reading) {
+      if (thisQuestion === asked) {
         action(value);
       }
     };

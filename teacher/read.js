@@ -475,7 +475,7 @@ const rtgReport = (function () {
     }));
   }
 
-  return { steps, causes, readDownloads, chosenRecords, stepCounts, digest };
+  return { steps, causes, readDownloads, chosenRecords, digest };
 })();
 if (typeof module === 'object') {
   module.exports = rtgReport;

@@ -31,7 +31,8 @@ sys.path.insert(0, os.path.join(HERE, "..", "support"))
 from script_checks import check, finish  # noqa: E402
 from engines import ENGINES, wait_for  # noqa: E402
 from lms_test import Sco  # noqa: E402
-from moodle_test import MoodleLike, calls, interactions, launch, leave, on_course_page  # noqa: E402
+from moodle_test import (MoodleLike, calls, interactions, launch, leave, nothing_cut,  # noqa: E402
+                         on_course_page)
 
 
 def displayed(sco, element_id):
@@ -184,11 +185,7 @@ def answers_cut_at_whole_characters(engine, lms, answers):
     kept = lms.attempt(3)["values"].get("cmi.suspend_data", "")
     check(kept.startswith("{") and json.loads(kept)["lines"][-1] == answers[0],
           f"the run was not kept: {kept[:80]!r}")
-    check(sco_errors_none(engine), "errors in the player")
-
-
-def sco_errors_none(engine):
-    return engine.script("return (window.refused || []).length") == 0
+    nothing_cut(engine, lms, 3, "the long answers")
 
 
 def resumed_in_view_and_the_switch(engine, lms, answers):
