@@ -58,14 +58,15 @@ ERROR_CATCHER = (b"<script>window.__errors = [];"
 
 class LmsServer:
     """The platform's server: the parent page, the runtime, the package's files, and the
-    commits, which it keeps. Every request is noted with its referrer."""
+    commits, which it keeps. Every request is noted with its referrer. The script given goes
+    into the page, at its top."""
 
-    def __init__(self, package):
+    def __init__(self, package, script=b""):
         with zipfile.ZipFile(package) as archive:
             files = {f"/sco/{name}": archive.read(name) for name in archive.namelist()}
         page = files[f"/sco/{PAGE}"]
         title = page.index(b"<title>")
-        files[f"/sco/{PAGE}"] = page[:title] + ERROR_CATCHER + page[title:]
+        files[f"/sco/{PAGE}"] = page[:title] + ERROR_CATCHER + script + page[title:]
         with open(os.path.join(HERE, "lms", "parent.html"), "rb") as file:
             files["/lms/parent.html"] = file.read()
         with open(SCORM_RUNTIME, "rb") as file:
