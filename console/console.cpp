@@ -1,13 +1,11 @@
 #include "console.hpp"
 
-#include <clocale>
 #include <span>
 
 namespace rtg {
 
 void start_up() {
-  (void)std::setlocale(LC_CTYPE, "Polish");
-  platform::set_up_streams();
+  platform::set_up();
 }
 
 std::vector<std::string> program_arguments(int count, char** values) {
@@ -71,6 +69,10 @@ void system_console::wait_for_key() {
 void system_console::write_diagnostic(std::string_view text) {
   flush();
   platform_.write_error(text);
+}
+
+void system_console::judged(const judgment& what) {
+  platform_.tell_judged(what);
 }
 
 void system_console::flush() {

@@ -10,6 +10,7 @@
 
 #include "entries.hpp"
 #include "input_buffer.hpp"
+#include "judgment.hpp"
 #include "platform.hpp"
 
 namespace rtg {
@@ -34,6 +35,8 @@ class console {
   virtual void wait_for_key() = 0;
   // A line for standard error, outside the dialogue (Windows-1250 like every text).
   virtual void write_diagnostic(std::string_view text) = 0;
+  // How an answer was judged, said as soon as it is; nothing is written for it.
+  virtual void judged(const judgment& what) = 0;
 };
 
 // First thing at start: the character-type locale. Its outcome does not matter, since the
@@ -64,6 +67,7 @@ class system_console final : public console {
   integer_entry read_integer() override;
   void wait_for_key() override;
   void write_diagnostic(std::string_view text) override;
+  void judged(const judgment& what) override;
 
  private:
   // Texts wait here only while output goes to a pipe or a file; a terminal gets each at once.

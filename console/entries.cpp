@@ -26,17 +26,26 @@ bool skip_whitespace(input_buffer& in) {
   return in.peek() != input_buffer::end;
 }
 
-// A refused entry goes together with the rest of its line, so that the next reading starts
-// on a fresh line and never inside the refused entry.
-void discard_rest_of_line(input_buffer& in) {
-  for (int byte = in.get(); byte != input_buffer::end && byte != '\n'; byte = in.get()) {
-  }
+// The entry's next byte, kept as typed.
+int take(input_buffer& in, entry_text& typed) {
+  const int byte = in.get();
+  typed.add(byte);
+  return byte;
 }
 
+// A refused entry runs to the next blank, and goes together with the rest of its line, so that
+// the next reading starts on a fresh line and never inside the refused entry.
 template <typename Value>
-entry_result<Value> refuse(input_buffer& in) {
-  discard_rest_of_line(in);
-  return {entry_kind::not_a_number, Value{}};
+entry_result<Value> refuse(input_buffer& in, const entry_text& typed) {
+  entry_result<Value> refused{entry_kind::not_a_number, Value{}, typed};
+  bool in_entry = true;
+  for (int byte = in.get(); byte != input_buffer::end && byte != '\n'; byte = in.get()) {
+    in_entry = in_entry && !is_entry_whitespace(byte);
+    if (in_entry) {
+      refused.text.add(byte);
+    }
+  }
+  return refused;
 }
 
 // Adds without ever leaving [-limit, limit]; the entries may be megabytes long.
@@ -120,36 +129,37 @@ real_entry read_real_entry(input_buffer& in) {
   if (!skip_whitespace(in)) {
     return {entry_kind::input_ended, 0.0F};
   }
+  entry_text typed;
   decimal number;
   if (is_sign(in.peek())) {
-    number.negative = in.get() == '-';
+    number.negative = take(in, typed) == '-';
   }
   bool any_digit = false;
   bool after_point = false;
   for (;;) {
     const int byte = in.peek();
     if (is_digit(byte)) {
-      number.add_digit(in.get(), after_point);
+      number.add_digit(take(in, typed), after_point);
       any_digit = true;
     } else if (byte == '.' && !after_point) {
-      in.get();
+      take(in, typed);
       after_point = true;
     } else {
       break;
     }
   }
   if (!any_digit) {
-    return refuse<float>(in);
+    return refuse<float>(in, typed);
   }
   if (in.peek() == 'e' || in.peek() == 'E') {
-    in.get();
-    const bool negative_exponent = is_sign(in.peek()) && in.get() == '-';
+    take(in, typed);
+    const bool negative_exponent = is_sign(in.peek()) && take(in, typed) == '-';
     if (!is_digit(in.peek())) {
-      return refuse<float>(in);
+      return refuse<float>(in, typed);
     }
     std::int64_t exponent = 0;
     while (is_digit(in.peek())) {
-      exponent = exponent * 10 + (in.get() - '0');
+      exponent = exponent * 10 + (take(in, typed) - '0');
       if (exponent > exponent_cap) {
         exponent = exponent_cap;
       }
@@ -158,26 +168,27 @@ real_entry read_real_entry(input_buffer& in) {
   }
   const int after = in.peek();
   if (after != input_buffer::end && !is_entry_whitespace(after)) {
-    return refuse<float>(in);
+    return refuse<float>(in, typed);
   }
-  return {entry_kind::number, number.to_float()};
+  return {entry_kind::number, number.to_float(), typed};
 }
 
 integer_entry read_integer_entry(input_buffer& in) {
   if (!skip_whitespace(in)) {
     return {entry_kind::input_ended, 0};
   }
+  entry_text typed;
   bool negative = false;
   if (is_sign(in.peek())) {
-    negative = in.get() == '-';
+    negative = take(in, typed) == '-';
   }
   if (!is_digit(in.peek())) {
-    return refuse<std::int32_t>(in);
+    return refuse<std::int32_t>(in, typed);
   }
   constexpr std::int64_t beyond_range = std::int64_t{1} << 32;
   std::int64_t magnitude = 0;
   while (is_digit(in.peek())) {
-    magnitude = magnitude * 10 + (in.get() - '0');
+    magnitude = magnitude * 10 + (take(in, typed) - '0');
     if (magnitude > beyond_range) {
       magnitude = beyond_range;
     }
@@ -186,7 +197,8 @@ integer_entry read_integer_entry(input_buffer& in) {
   constexpr std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
   constexpr std::int64_t highest = std::numeric_limits<std::int32_t>::max();
   return {entry_kind::number,
-          static_cast<std::int32_t>(value < lowest ? lowest : (value > highest ? highest : value))};
+          static_cast<std::int32_t>(value < lowest ? lowest : (value > highest ? highest : value)),
+          typed};
 }
 
 }  // namespace rtg

@@ -10,10 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "judgment.hpp"
+
 namespace rtg::platform {
 
-// Once at start, before any console exists: the standard streams' modes.
-void set_up_streams();
+// Once at start, before any console exists: the C runtime's character-type locale, and the
+// standard streams' modes.
+void set_up();
 
 // The arguments after the program's name, in UTF-8 where the system gives them as text, else as
 // the bytes typed.
@@ -63,6 +66,8 @@ class session {
   void sleep_for(std::chrono::milliseconds length);
   // One keystroke at the keyboard; keys typed before it do not count.
   void wait_for_key();
+  // An answer judged, for a host that records the run; a terminal has nobody to tell.
+  void tell_judged(const judgment& what);
 
  private:
   struct state;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -270,7 +271,11 @@ session::session() : state_(std::make_unique<state>()) {}
 
 session::~session() = default;
 
-void set_up_streams() {}
+// The locale's outcome does not matter: the texts are the same bytes, and reading follows its own
+// rules in any locale.
+void set_up() {
+  (void)std::setlocale(LC_CTYPE, "Polish");
+}
 
 std::vector<std::string> arguments(int count, char** values) {
   return arguments_as_given(count, values);
@@ -333,6 +338,9 @@ void session::wait_for_key() {
     state_->write_to(STDOUT_FILENO, "\n");
   }
 }
+
+// A terminal's student reads the verdicts; nobody else is there to be told.
+void session::tell_judged(const judgment& /*what*/) {}
 
 void session::state::wait_for_key_press() {
   if (terminal.holds()) {

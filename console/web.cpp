@@ -37,6 +37,21 @@ EM_ASYNC_JS(void, host_sleep, (double milliseconds),
             { await Module["rtgHost"]["sleep"](milliseconds); });
 
 EM_ASYNC_JS(void, host_wait_for_key, (), { await Module["rtgHost"]["waitForKey"](); });
+
+// An answer judged: its step, the entry's bytes as typed, accepted or not, and the mistake
+// recognised in a refusal ("" for none). The step and the cause are plain ASCII.
+EM_JS(void, host_judged,
+      (const char* step, std::size_t step_size, const char* entry, std::size_t entry_size,
+       int accepted, const char* cause, std::size_t cause_size),
+      {
+        const text = (at, size) => String.fromCharCode(...HEAPU8.subarray(at, at + size));
+        Module["rtgHost"]["judged"]({
+          "step" : text(step, step_size),
+          "entry" : HEAPU8.slice(entry, entry + entry_size),
+          "accepted" : accepted !== 0,
+          "cause" : text(cause, cause_size)
+        });
+      });
 // NOLINTEND
 
 void write_to(int stream, std::string_view bytes) {
@@ -56,7 +71,9 @@ session::session() : state_(std::make_unique<state>()) {}
 
 session::~session() = default;
 
-void set_up_streams() {}
+// The page's program uses no locale: setting one would only carry the C library's locale
+// handling into the page.
+void set_up() {}
 
 // The host hands over the arguments as the bytes they were typed in.
 std::vector<std::string> arguments(int count, char** values) {
@@ -96,6 +113,12 @@ void session::sleep_for(std::chrono::milliseconds length) {
 
 void session::wait_for_key() {
   host_wait_for_key();
+}
+
+void session::tell_judged(const judgment& what) {
+  const std::string_view cause = name_of(what.cause);
+  host_judged(what.step.data(), what.step.size(), what.entry.data(), what.entry.size(),
+              what.outcome == verdict::accepted ? 1 : 0, cause.data(), cause.size());
 }
 
 }  // namespace rtg::platform

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -191,7 +192,10 @@ session::~session() = default;
 // Typed at the console, Ctrl+Z ends the input, as the console's own convention has it. A pipe or
 // a file is read as bytes, as on the other targets, where a 0x1A byte is just a byte (the entry
 // reader takes CR for a blank).
-void set_up_streams() {
+// The locale's outcome does not matter: the texts are the same bytes, and reading follows its own
+// rules in any locale.
+void set_up() {
+  (void)std::setlocale(LC_CTYPE, "Polish");
   const bool input_is_console = is_console(GetStdHandle(STD_INPUT_HANDLE));
   (void)_setmode(_fileno(stdin), input_is_console ? _O_TEXT : _O_BINARY);
   (void)_setmode(_fileno(stdout), _O_TEXT);
@@ -285,5 +289,8 @@ void session::wait_for_key() {
   }
   CloseHandle(keyboard);
 }
+
+// A console's student reads the verdicts; nobody else is there to be told.
+void session::tell_judged(const judgment& /*what*/) {}
 
 }  // namespace rtg::platform

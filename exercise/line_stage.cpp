@@ -6,6 +6,7 @@ namespace rtg {
 
 const line_spec k_alpha{
     .own_texts = &texts::dialogue::k_alpha,
+    .steps = {.angle = "Theta_alfa", .wavelength = "Lambda_alfa", .fj = "EJ_alfa", .ev = "E_alfa"},
     .accepted_angles = {single_bound(7.0F), double_bound(7.8)},
     .other_line_angles = {single_bound(6.0F), double_bound(6.9)},
     .pause_before_wavelength_question = false,
@@ -15,6 +16,7 @@ const line_spec k_alpha{
 
 const line_spec k_beta{
     .own_texts = &texts::dialogue::k_beta,
+    .steps = {.angle = "Theta_beta", .wavelength = "Lambda_beta", .fj = "EJ_beta", .ev = "E_beta"},
     .accepted_angles = {single_bound(6.0F), single_bound(7.0F)},
     .other_line_angles = {single_bound(7.0F), double_bound(7.9)},
     .pause_before_wavelength_question = true,
@@ -24,78 +26,99 @@ const line_spec k_beta{
 
 namespace {
 
-// Asks one question until its answer is accepted; every refused answer is explained first.
+// Asks one question until its answer is accepted; every refused answer is explained first, and
+// the explanation names the mistake it recognised.
 template <typename Accepts, typename Explain>
 std::optional<float> ask_until_accepted(console& con, const texts::dialogue& texts,
-                                        std::string_view prompt, std::string_view line_ends,
-                                        Accepts accepts, Explain explain) {
+                                        const question& asked, Accepts accepts, Explain explain) {
   for (;;) {
-    const std::optional<float> answer = ask_real(con, texts, prompt, line_ends);
-    if (!answer || accepts(*answer)) {
-      return answer;
+    const std::optional<real_entry> answer = ask_real(con, texts, asked);
+    if (!answer) {
+      return std::nullopt;
     }
-    explain(*answer);
+    const bool accepted = accepts(answer->value);
+    tell_judged(con, asked, answer->text, accepted ? verdict::accepted : verdict::refused,
+                accepted ? refusal_cause::none : explain(answer->value));
+    if (accepted) {
+      return answer->value;
+    }
   }
 }
 
-void explain_refused_angle(console& con, const texts::line_texts& words, const line_spec& line,
-                           float angle) {
+refusal_cause explain_refused_angle(console& con, const texts::line_texts& words,
+                                    const line_spec& line, float angle) {
   if (line.other_line_angles.contains(angle)) {
     con.write_text(words.other_line);
     con.write_text(words.other_line_why);
     con.write_text(words.other_line_again);
-  } else {
-    con.write_text(words.invalid_angle);
+    return refusal_cause::other_line;
   }
+  con.write_text(words.invalid_angle);
+  return refusal_cause::none;
 }
 
 // A refused wavelength is checked against the calculator mistakes, radians first.
-void explain_refused_wavelength(console& con, const texts::dialogue& texts,
-                                const model::line_expectations& wavelengths, float answer) {
+refusal_cause explain_refused_wavelength(console& con, const texts::dialogue& texts,
+                                         const model::line_expectations& wavelengths,
+                                         float answer) {
   if (model::in_calculator_window(wavelengths.radian_mode, answer)) {
     con.write_text(texts.radian_mode);
     con.write_text(texts.radian_mode_fix);
-  } else if (model::in_calculator_window(wavelengths.grad_mode, answer)) {
+    return refusal_cause::radians;
+  }
+  if (model::in_calculator_window(wavelengths.grad_mode, answer)) {
     con.write_text(texts.grad_mode);
     con.write_text(texts.grad_mode_fix);
-  } else {
-    con.write_text(texts.result_refused);
+    return refusal_cause::grads;
   }
+  con.write_text(texts.result_refused);
+  return refusal_cause::none;
 }
 
 std::optional<float> ask_angle(console& con, const texts::dialogue& texts, const line_spec& line) {
   const texts::line_texts& words = texts.*line.own_texts;
   return ask_until_accepted(
-      con, texts, words.angle_prompt, "\n",
+      con, texts, {line.steps.angle, words.angle_prompt, "\n"},
       [&line](float angle) { return line.accepted_angles.contains(angle); },
-      [&con, &words, &line](float angle) { explain_refused_angle(con, words, line, angle); });
-}
-
-std::optional<float> ask_wavelength(console& con, const texts::dialogue& texts,
-                                    const texts::line_texts& words,
-                                    const model::line_expectations& wavelengths) {
-  return ask_until_accepted(
-      con, texts, words.wavelength_prompt, "\n\n",
-      [&wavelengths](float answer) { return model::accepts_answer(wavelengths.expected, answer); },
-      [&con, &texts, &wavelengths](float answer) {
-        explain_refused_wavelength(con, texts, wavelengths, answer);
+      [&con, &words, &line](float angle) {
+        return explain_refused_angle(con, words, line, angle);
       });
 }
 
-std::optional<float> ask_fj(console& con, const texts::dialogue& texts,
-                            const texts::line_texts& words, float expected) {
+std::optional<float> ask_wavelength(console& con, const texts::dialogue& texts,
+                                    const line_spec& line,
+                                    const model::line_expectations& wavelengths) {
+  const texts::line_texts& words = texts.*line.own_texts;
   return ask_until_accepted(
-      con, texts, words.fj_prompt, "\n\n",
-      [expected](float answer) { return model::accepts_answer(expected, answer); },
-      [&con, &texts](float /*answer*/) { con.write_text(texts.result_refused); });
+      con, texts, {line.steps.wavelength, words.wavelength_prompt, "\n\n"},
+      [&wavelengths](float answer) { return model::accepts_answer(wavelengths.expected, answer); },
+      [&con, &texts, &wavelengths](float answer) {
+        return explain_refused_wavelength(con, texts, wavelengths, answer);
+      });
 }
 
-std::optional<float> ask_ev(console& con, const texts::dialogue& texts,
-                            const texts::line_texts& words, float expected) {
+std::optional<float> ask_fj(console& con, const texts::dialogue& texts, const line_spec& line,
+                            float expected) {
+  const texts::line_texts& words = texts.*line.own_texts;
   return ask_until_accepted(
-      con, texts, words.ev_prompt, "\n\n",
+      con, texts, {line.steps.fj, words.fj_prompt, "\n\n"},
+      [expected](float answer) { return model::accepts_answer(expected, answer); },
+      [&con, &texts](float /*answer*/) {
+        con.write_text(texts.result_refused);
+        return refusal_cause::none;
+      });
+}
+
+std::optional<float> ask_ev(console& con, const texts::dialogue& texts, const line_spec& line,
+                            float expected) {
+  const texts::line_texts& words = texts.*line.own_texts;
+  return ask_until_accepted(
+      con, texts, {line.steps.ev, words.ev_prompt, "\n\n"},
       [expected](float answer) { return model::accepts_ev_answer(expected, answer); },
-      [&con, &texts](float /*answer*/) { con.write_text(texts.ev_result_refused); });
+      [&con, &texts](float /*answer*/) {
+        con.write_text(texts.ev_result_refused);
+        return refusal_cause::none;
+      });
 }
 
 void pause_if(console& con, bool wanted) {
@@ -122,7 +145,7 @@ stage_outcome line_stage(console& con, const texts::dialogue& texts, const line_
   pause_if(con, line.pause_before_wavelength_question);
   con.write_text(words.wavelength_question);
   con.pause();
-  const std::optional<float> wavelength = ask_wavelength(con, texts, words, wavelengths);
+  const std::optional<float> wavelength = ask_wavelength(con, texts, line, wavelengths);
   if (!wavelength) {
     return stage_outcome::input_ended;
   }
@@ -134,7 +157,7 @@ stage_outcome line_stage(console& con, const texts::dialogue& texts, const line_
   const float expected_fj = model::energy_fj(*wavelength);
   con.write_text(words.fj_question);
   con.pause();
-  const std::optional<float> fj = ask_fj(con, texts, words, expected_fj);
+  const std::optional<float> fj = ask_fj(con, texts, line, expected_fj);
   if (!fj) {
     return stage_outcome::input_ended;
   }
@@ -142,7 +165,7 @@ stage_outcome line_stage(console& con, const texts::dialogue& texts, const line_
   con.write_text(words.ev_question);
   const float expected_ev = model::energy_ev(*fj);
   pause_if(con, line.pause_before_ev_prompt);
-  if (!ask_ev(con, texts, words, expected_ev)) {
+  if (!ask_ev(con, texts, line, expected_ev)) {
     return stage_outcome::input_ended;
   }
 

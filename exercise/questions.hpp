@@ -1,7 +1,7 @@
-// One question's prompt, reading and line ends, shared by every stage.
+// One question's prompt, reading and line ends, shared by every stage, and what the console is
+// told of each answer judged.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -10,12 +10,24 @@
 
 namespace rtg {
 
+// A question: the step it answers, as the lab sheet names it in every language ("d_obl",
+// "Theta_alfa"…), its prompt, and the line ends written after an entry.
+struct question {
+  std::string_view step;
+  std::string_view prompt;
+  std::string_view line_ends;
+};
+
 // Writes the prompt and reads an entry, then the line ends; an entry that is not a number is
-// answered with the decimal-point reminder and the same prompt. Empty when the input ended,
-// in which case nothing follows the prompt.
-std::optional<float> ask_real(console& con, const texts::dialogue& texts, std::string_view prompt,
-                              std::string_view line_ends);
-std::optional<std::int32_t> ask_integer(console& con, const texts::dialogue& texts,
-                                        std::string_view prompt, std::string_view line_ends);
+// refused (a number typed with a decimal comma recognised as such), answered with the
+// decimal-point reminder and the same prompt. Empty when the input ended, in which case nothing
+// follows the prompt.
+std::optional<real_entry> ask_real(console& con, const texts::dialogue& texts, const question& asked);
+std::optional<integer_entry> ask_integer(console& con, const texts::dialogue& texts,
+                                         const question& asked);
+
+// Tells the console how an entry given to the question was judged.
+void tell_judged(console& con, const question& asked, const entry_text& entry, verdict outcome,
+                 refusal_cause cause = refusal_cause::none);
 
 }  // namespace rtg

@@ -5,6 +5,7 @@ namespace rtg {
 
 namespace {
 
+constexpr std::string_view spacing_step = "d_obl";
 constexpr float lowest_spacing = 250.0F;
 constexpr float highest_spacing = 310.0F;
 
@@ -37,14 +38,21 @@ bool in_range(float d_obl) {
 
 std::optional<float> spacing_stage(console& con, const texts::dialogue& texts) {
   write_opening(con, texts);
-  std::optional<float> d_obl = ask_real(con, texts, texts.spacing_prompt, "\n");
+  const question first{spacing_step, texts.spacing_prompt, "\n"};
+  const question again{spacing_step, texts.spacing_retry_prompt, "\n"};
+  std::optional<real_entry> d_obl = ask_real(con, texts, first);
   // Once a number has been given, only its range is judged, at the shorter prompt.
-  while (d_obl && !in_range(*d_obl)) {
+  while (d_obl && !in_range(d_obl->value)) {
+    tell_judged(con, again, d_obl->text, verdict::refused);
     con.write_text(texts.spacing_out_of_range);
     con.write_text(texts.spacing_enter_again);
-    d_obl = ask_real(con, texts, texts.spacing_retry_prompt, "\n");
+    d_obl = ask_real(con, texts, again);
   }
-  return d_obl;
+  if (!d_obl) {
+    return std::nullopt;
+  }
+  tell_judged(con, again, d_obl->text, verdict::accepted);
+  return d_obl->value;
 }
 
 }  // namespace rtg

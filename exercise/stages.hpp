@@ -32,9 +32,18 @@ constexpr double double_bound(double bound) {
   return bound;
 }
 
+// The steps of one line's questions, as the lab sheet names them in every language.
+struct line_steps {
+  std::string_view angle;
+  std::string_view wavelength;
+  std::string_view fj;
+  std::string_view ev;
+};
+
 // What differs between the K-alpha and the K-beta questions, besides their texts.
 struct line_spec {
   texts::line_texts texts::dialogue::*own_texts;  // its texts in any language's table
+  line_steps steps;
   angle_window accepted_angles;
   angle_window other_line_angles;
   bool pause_before_wavelength_question;

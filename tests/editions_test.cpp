@@ -51,6 +51,12 @@ class step_console final : public console {
   void write_diagnostic(std::string_view text) override {
     steps_.push_back("{error} " + step_for(text));
   }
+  // Every edition judges alike: the same step, entry, verdict and cause.
+  void judged(const judgment& what) override {
+    steps_.push_back("{judged " + std::string(what.step) + " \"" + std::string(what.entry) + "\" " +
+                     (what.outcome == verdict::accepted ? "accepted " : "refused ") +
+                     std::string(name_of(what.cause)) + "}");
+  }
 
   const std::vector<std::string>& steps() const { return steps_; }
 

@@ -235,5 +235,54 @@ TEST(real_entry_values, agree_with_strtof_to_the_bit) {
   }
 }
 
+// What a reading keeps of the entry as typed: the entry itself, to its next blank, for a refusal
+// too (not the rest of its line); its first kilobyte of a longer one; and whether the whole of it
+// has the shape of a number written with a decimal comma.
+struct typed_case {
+  std::string input;
+  std::string kept;
+  bool decimal_comma;
+};
+
+void PrintTo(const typed_case& c, std::ostream* os) {
+  *os << '"' << c.input.substr(0, 40) << '"';
+}
+
+class typed_entries : public ::testing::TestWithParam<typed_case> {};
+
+TEST_P(typed_entries, keep_what_was_typed) {
+  const typed_case& c = GetParam();
+  input_buffer in = input_buffer::over(c.input);
+  const real_entry entry = read_real_entry(in);
+  EXPECT_EQ(entry.text.view(), c.kept);
+  EXPECT_EQ(entry.text.has_decimal_comma(), c.decimal_comma);
+}
+
+const std::string long_fraction(3000, '5');
+
+INSTANTIATE_TEST_SUITE_P(
+    table, typed_entries,
+    ::testing::Values(typed_case{"  -0.5e-3 7\n", "-0.5e-3", false},
+                      typed_case{"abc def\n", "abc", false}, typed_case{"7.3x\t9\n", "7.3x", false},
+                      typed_case{"7,3\n", "7,3", true}, typed_case{",5", ",5", true},
+                      typed_case{"-12,\n", "-12,", true}, typed_case{"+,5 x", "+,5", true},
+                      typed_case{",\n", ",", false}, typed_case{"1,2,3\n", "1,2,3", false},
+                      typed_case{"7,3x\n", "7,3x", false}, typed_case{"1,5e3\n", "1,5e3", false},
+                      typed_case{"--1,5\n", "--1,5", false},
+                      typed_case{"1," + long_fraction + "\n", ("1," + long_fraction).substr(0, 1024),
+                                 true},
+                      typed_case{"1," + long_fraction + "x\n",
+                                 ("1," + long_fraction).substr(0, 1024), false}));
+
+// An integer's entry is its digits: what follows them is read next, as an entry of its own.
+TEST(typed_entries, an_integer_is_its_digits) {
+  input_buffer in = input_buffer::over("41x 5\n");
+  const integer_entry first = read_integer_entry(in);
+  EXPECT_EQ(first.text.view(), "41");
+  const integer_entry second = read_integer_entry(in);
+  EXPECT_EQ(second.kind, entry_kind::not_a_number);
+  EXPECT_EQ(second.text.view(), "x");
+}
+
 }  // namespace
 }  // namespace rtg

@@ -210,6 +210,8 @@
     // would hold back the program's start.
     let decoder = null;
     const encoder = new TextEncoder();
+    // The entries the program judged are the student's, in the UTF-8 they were handed over in.
+    const typedText = new TextDecoder();
 
     let language = 'pl';
     // Whether the tab's memory of the language has been read: only then is it written.
@@ -514,17 +516,6 @@
         return taken;
       }
 
-      // The program's words, as the platform learns them: a prompt asks (and, once an answer has
-      // moved the run on, the run is kept), anything else follows the entry taken.
-      function tell(text) {
-        const label = rtgLms.promptLabel(text);
-        if (label === null) {
-          tracker.said(text);
-        } else if (tracker.prompted(label) && lineIndex > replayed) {
-          lms.keep(tracker, record);
-        }
-      }
-
       // A kept run shown read-only has been shown as far as it goes.
       function shownWhole() {
         showReadOnlyEnd();
@@ -539,9 +530,13 @@
             decoder = decoder || new TextDecoder('windows-1250');
             const text = decoder.decode(bytes);
             show(text, stream === 2 ? 'diagnostic' : '');
-            if (tracker) {
-              tell(text);
-            }
+          }
+        },
+        // An answer judged, as the program tells it: for the course platform, which records it.
+        judged(answer) {
+          if (tracker && !abandoned) {
+            tracker.judged(answer.step, typedText.decode(answer.entry), answer.accepted,
+                           answer.cause);
           }
         },
         // The page is given no arguments that ask for the usage; were it, it would show it.
@@ -555,6 +550,11 @@
           }
           if (!pendingBytes && tracker) {
             tracker.exhausted();
+            // An answer accepted since the last reading has moved the run on: it is kept, with
+            // the pauses served since (not while a kept run is replayed).
+            if (tracker.movedOn() && lineIndex > replayed) {
+              lms.keep(tracker, record);
+            }
           }
           showLeftOut();
           latency = 0;

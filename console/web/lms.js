@@ -9,8 +9,9 @@
 // closing texts are shown, and the time spent. A call that fails never stops or slows the run:
 // the student is told once that the progress may not be saved.
 //
-// The bridge learns the run from the host's events (a prompt written, a line taken, the program's
-// other words, the end), never from the page's own words or from the transcript.
+// The bridge learns the run from the host's events: a line taken, and each answer as the program
+// judged it (its step, its entry, accepted or refused, and the mistake recognised). Nothing the
+// program or the page writes is ever read back.
 const rtgLms = (function () {
   // SCORM 1.2's size of suspend_data, which strict platforms enforce.
   const suspendDataLimit = 4096;
@@ -40,6 +41,8 @@ const rtgLms = (function () {
   const parentHops = 7;
   // What kept runs look like: 2 counts the judged answers already recorded; 1 did not.
   const keptVersion = 2;
+  // An interaction's id is the step, with the mistake recognised in a refusal after it.
+  const causeInId = { radians: 'RAD', grads: 'GRAD', 'other-line': 'other-line', comma: 'comma' };
 
   // The API in this window or one of its parents, then in the opener's; passed notes each
   // window looked in. A window of another origin throws on every look inside; it is passed by.
@@ -137,36 +140,11 @@ const rtgLms = (function () {
     return `${two(Math.floor(seconds / 3600))}:${two(Math.floor(seconds / 60) % 60)}:${two(seconds % 60)}`;
   }
 
-  // A prompt of the program: its label as the lab sheet has it ("Lambda_alfa [pm] = " is
-  // Lambda_alfa), or null for any other text.
-  function promptLabel(text) {
-    const match = /^([A-Za-z][A-Za-z_]*)(?: \[[^\]\n]*\])? = $/.exec(text);
-    return match ? match[1] : null;
-  }
-
   // The entries of a line as the program reads them: blank, tab, line end, carriage return,
-  // vertical tab and form feed separate them.
+  // vertical tab and form feed separate them. Each judged answer is matched, in order, to one of
+  // them, which tells the line it came from and how long the student took over it.
   function entriesOf(line) {
     return line.split(/[ \t\n\r\v\f]+/).filter((entry) => entry !== '');
-  }
-
-  // Why an answer was refused, where the program recognised it: the calculator in radians or
-  // grads, the other line's angle, a comma for a decimal point.
-  function causeOf(label, response, said) {
-    if (said.includes('(RAD->DEG)')) {
-      return 'RAD';
-    }
-    if (said.includes('(GRAD->DEG)')) {
-      return 'GRAD';
-    }
-    const otherLine = label === 'Theta_alfa' ? /K-beta/ : /K-(alfa|alpha)/;
-    if (label.startsWith('Theta_') && otherLine.test(said)) {
-      return 'other-line';
-    }
-    if (/^[-+]?\d*,\d+$/.test(response) || /^[-+]?\d+,$/.test(response)) {
-      return 'comma';
-    }
-    return '';
   }
 
   // The same number in fewer characters: leading zeros of the whole part and of the exponent,
@@ -190,7 +168,7 @@ const rtgLms = (function () {
   // The run as suspend_data: its lines (a number in their place stands for so many refused
   // answers left out), the pauses served, whether it ended, its language, and how many judged
   // answers the platform has had. Whole if it fits. Else every line the program has read is
-  // cut down to what the program took from it: each accepted answer as the number it read,
+  // cut down to what the program judged in it: each accepted answer as the number it read,
   // each refusal counted; lines typed ahead and not yet read stay as typed. If it still does
   // not fit, lines go from the end, and the run says that its position was lost.
   function encodeRun(record, entries, recorded) {
@@ -229,13 +207,16 @@ const rtgLms = (function () {
           words = [];
         }
       };
+      // An entry judged more than once (an integer and what followed its digits) is kept as
+      // typed unless every judgment refused it.
       for (const entry of read) {
-        if (entry.verdict === 'refused') {
+        const verdicts = entry.verdicts;
+        if (verdicts.length > 0 && !verdicts.includes('accepted')) {
           flush();
-          count(1);
-        } else if (entry.verdict === 'accepted') {
+          count(verdicts.length);
+        } else if (verdicts.length === 1) {
           words.push(shortestSame(entry.text));
-        } else if (entry.verdict !== 'discarded') {
+        } else if (verdicts.length > 1 || !entry.discarded) {
           words.push(entry.text);
         }
       }
@@ -434,84 +415,90 @@ const rtgLms = (function () {
       const alreadyRecorded = kept ? kept.recorded : 0;
       const replayedLines = kept && kept.recorded === null ? kept.lines.length : 0;
       let dropped = false;
-      // Entries of the lines taken and not yet judged, in order: { text, line, latency }.
+      // Entries of the lines taken and not yet judged, in order: { text, line, latency, verdicts }.
       const queue = [];
       // For each line taken, its entries with their verdicts, for squeezing the run.
       const entries = [];
+      let lastLine = 0;
+      let lastEntry = null;
       let judged = 0;
-      // The question asked and its entry once the program took one; said is what followed.
-      let question = null;
       let accepted = 0;
-      // Refusals at each step of this run, and the steps where some were not recorded.
+      let movedOn = false;
+      // Refusals at each step of this run, and the steps where some were not recorded; refusals
+      // left out of a squeezed run belong to the step of the next answer, asked the same question.
       const refusalsAt = new Map();
       const leftOutAt = new Set();
+      let leftOutPending = 0;
 
-      function live(entry, ordinal) {
+      function live(line, ordinal) {
         return !dropped && (alreadyRecorded === null || ordinal >= alreadyRecorded) &&
-          entry.line >= replayedLines;
+          line >= replayedLines;
       }
 
-      function judge(wasAccepted) {
-        const { label, entry, said } = question;
-        question = null;
+      function judge(step, response, wasAccepted, cause) {
+        // The next entry of the lines taken; none where the program read on in an entry it has
+        // judged already (the letters after an integer's digits).
+        const entry = queue.length > 0 ? queue.shift() : lastEntry;
+        const line = entry ? entry.line : lastLine;
+        const latency = entry && entry !== lastEntry ? entry.latency : 0;
+        lastEntry = entry;
+        if (entry) {
+          entry.verdicts.push(wasAccepted ? 'accepted' : 'refused');
+        }
+        if (leftOutPending > 0) {
+          refusalsAt.set(step, (refusalsAt.get(step) || 0) + leftOutPending);
+          leftOutAt.add(step);
+          leftOutPending = 0;
+        }
         const ordinal = judged;
         judged += 1;
-        entry.verdict = wasAccepted ? 'accepted' : 'refused';
         const stepsLeft = stepsInARun - accepted;
         if (wasAccepted) {
           accepted += 1;
-          if (live(entry, ordinal)) {
+          movedOn = true;
+          if (live(line, ordinal)) {
             const later = interactionsKeptPerStep * Math.max(0, stepsLeft - 1);
-            if (leftOutAt.has(label)) {
-              interaction(`${label}-refusals`, String(refusalsAt.get(label)), 'neutral', 0,
+            if (leftOutAt.has(step)) {
+              interaction(`${step}-refusals`, String(refusalsAt.get(step)), 'neutral', 0,
                           later + 1);
             }
-            interaction(label, entry.text, 'correct', entry.latency, later);
+            interaction(step, response, 'correct', latency, later);
           }
           return;
         }
-        const refusals = (refusalsAt.get(label) || 0) + 1;
-        refusalsAt.set(label, refusals);
-        const cause = causeOf(label, entry.text, said);
-        if (cause === '' && refusals > plainRefusalsPerStep) {
-          leftOutAt.add(label);
-        } else if (live(entry, ordinal)) {
-          const id = cause ? `${label}-${cause}` : label;
+        const refusals = (refusalsAt.get(step) || 0) + 1;
+        refusalsAt.set(step, refusals);
+        const idCause = causeInId[cause] || '';
+        if (idCause === '' && refusals > plainRefusalsPerStep) {
+          leftOutAt.add(step);
+        } else if (live(line, ordinal)) {
+          const id = idCause ? `${step}-${idCause}` : step;
           const roomKept = interactionsKeptPerStep * Math.max(0, stepsLeft);
-          if (!interaction(id, entry.text, 'wrong', entry.latency, roomKept)) {
-            leftOutAt.add(label);
+          if (!interaction(id, response, 'wrong', latency, roomKept)) {
+            leftOutAt.add(step);
           }
         }
       }
 
       return {
-        // The program asks: the answer before it is judged, accepted if the question moved on.
-        // Says whether it was accepted.
-        prompted(label) {
-          const wasAccepted = question !== null && question.entry !== null &&
-            label !== question.label;
-          if (question && question.entry) {
-            judge(wasAccepted);
-          }
-          question = { label, entry: null, said: '' };
-          return wasAccepted;
+        // An answer as the program judged it: its step ("d_obl"…), the entry as it was typed,
+        // whether it was accepted, and the mistake recognised in a refusal ('' for none).
+        judged(step, response, wasAccepted, cause) {
+          judge(step, response, wasAccepted, cause);
         },
-        // The program's words. The first after a question means it has taken an entry.
-        said(text) {
-          if (!question) {
-            return;
-          }
-          if (!question.entry && queue.length > 0) {
-            question.entry = queue.shift();
-          }
-          if (question.entry && question.said.length < suspendDataLimit) {
-            question.said += text;
-          }
+        // Whether an answer was accepted since the last call: the run has moved on, and is
+        // worth keeping.
+        movedOn() {
+          const moved = movedOn;
+          movedOn = false;
+          return moved;
         },
         // A line handed to the program, typed after waiting so long at the prompt.
         taken(line, index, latency) {
+          lastLine = index;
           entries[index] = entriesOf(line).map((text, position) => {
-            const entry = { text, line: index, latency: position === 0 ? latency : 0 };
+            const entry = { text, line: index, latency: position === 0 ? latency : 0,
+                            verdicts: [], discarded: false };
             queue.push(entry);
             return entry;
           });
@@ -520,23 +507,13 @@ const rtgLms = (function () {
         // discarded (after an entry that was no number) was never judged.
         exhausted() {
           for (const entry of queue.splice(0)) {
-            entry.verdict = 'discarded';
+            entry.discarded = true;
           }
         },
         // So many refused answers, left out of a squeezed run, replayed at the question asked.
         leftOut(refused) {
-          if (question) {
-            refusalsAt.set(question.label, (refusalsAt.get(question.label) || 0) + refused);
-            leftOutAt.add(question.label);
-          }
+          leftOutPending += refused;
           judged += refused;
-        },
-        // The closing texts: the last answer was accepted.
-        ended() {
-          if (question && question.entry) {
-            judge(true);
-          }
-          question = null;
         },
         // The run as the platform keeps it.
         encoded(record) {
@@ -577,7 +554,6 @@ const rtgLms = (function () {
       },
       // The closing texts are shown: full marks, the run kept as ended, the attempt completed.
       complete(tracker, record) {
-        tracker.ended();
         if (!open || !writing || completed) {
           return;
         }
@@ -624,5 +600,5 @@ const rtgLms = (function () {
   // Whether the page runs in a course platform: its API can be reached.
   const reachable = (page) => findApi(page) !== null;
 
-  return { connect, reachable, promptLabel };
+  return { connect, reachable };
 })();

@@ -198,6 +198,8 @@ Module['rtgHost'] = (function () {
     read,
     sleep,
     waitForKey,
+    // The verdicts are in the dialogue the student reads; nobody else is there to be told.
+    judged: () => {},
     finished: (status) => process.exit(status),
     failed(error) {
       process.stderr.write(String(error) + '\n');

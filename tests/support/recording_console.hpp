@@ -1,11 +1,12 @@
 // A console over in-memory input that records, in one transcript, every text written and
-// every pause and key wait where it happens.
+// every pause and key wait where it happens; and, apart, every answer judged.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console.hpp"
 
@@ -13,6 +14,23 @@ namespace rtg::testing {
 
 inline constexpr std::string_view pause_mark = "{pause}";
 inline constexpr std::string_view key_mark = "{key}";
+
+// A judgment as the console was told it, its texts kept.
+struct judged_answer {
+  std::string step;
+  std::string entry;
+  verdict outcome = verdict::refused;
+  refusal_cause cause = refusal_cause::none;
+
+  friend bool operator==(const judged_answer&, const judged_answer&) = default;
+  friend void PrintTo(const judged_answer& answer, std::ostream* out) {
+    *out << answer.step << " \"" << answer.entry << "\" "
+         << (answer.outcome == verdict::accepted ? "accepted" : "refused");
+    if (answer.cause != refusal_cause::none) {
+      *out << " (" << name_of(answer.cause) << ")";
+    }
+  }
+};
 
 class recording_console final : public console {
  public:
@@ -25,15 +43,20 @@ class recording_console final : public console {
   integer_entry read_integer() override { return read_integer_entry(input_); }
   void wait_for_key() override { transcript_ += key_mark; }
   void write_diagnostic(std::string_view text) override { diagnostics_ += text; }
+  void judged(const judgment& what) override {
+    judged_.push_back({std::string(what.step), std::string(what.entry), what.outcome, what.cause});
+  }
 
   const std::string& transcript() const { return transcript_; }
   const std::string& diagnostics() const { return diagnostics_; }
+  const std::vector<judged_answer>& judged_answers() const { return judged_; }
 
  private:
   std::string input_text_;
   input_buffer input_;
   std::string transcript_;
   std::string diagnostics_;
+  std::vector<judged_answer> judged_;
 };
 
 // Joins pieces of an expected transcript.
