@@ -1,0 +1,131 @@
+// The language of the page and its run: chosen by the address, the tab's memory or the kept run; switched on request.
+let language = 'pl';
+// Whether the tab's memory of the language has been read: only then is it written.
+let languageSettled = false;
+let words = pageTexts.pl;
+
+// The language of the run the platform keeps, else the one asked for by the address (#en,
+// #pl), else Polish. The address keeps the language chosen (see useLanguage), so that a reload
+// paints in it at once; the tab's memory of it is read only after the first paint, since the
+// tab's storage is slow to open (see languageKept).
+function languageAsked() {
+  if (lms && lms.kept) {
+    return lms.kept.language;
+  }
+  const fromAddress = location.hash.slice(1);
+  return isLanguage(fromAddress) ? fromAddress : 'pl';
+}
+// The language this tab chose last, where the address could not keep it (a sandboxed frame);
+// null when the address asks for one, or in a course platform.
+function languageKept() {
+  if (lms || isLanguage(location.hash.slice(1))) {
+    return null;
+  }
+  try {
+    const kept = sessionStorage.getItem(languageKey);
+    return isLanguage(kept) ? kept : null;
+  } catch (error) {
+    return null;
+  }
+}
+function rememberLanguage() {
+  try {
+    if (!lms) {
+      sessionStorage.setItem(languageKey, language);
+    }
+  } catch (error) {
+    // Not kept: a reload starts in the language of the address.
+  }
+}
+
+// The page in the language chosen: its words, the document's language, the switch, the
+// address (so that a reload or a shared link keeps it) and the tab's memory of it.
+function useLanguage(chosen) {
+  language = chosen;
+  words = pageTexts[chosen];
+  changeAttribute(document.documentElement, 'lang', chosen);
+  if (document.title !== words.title) {
+    document.title = words.title;
+  }
+  changeText(byId('heading'), words.title);
+  changeText(byId('instructions'), words.instructions);
+  changeAttribute(scroller, 'aria-label', words.transcript);
+  changeAttribute(transcript, 'aria-label', words.transcript);
+  changeText(byId('submit'), words.submit);
+  changeText(byId('ended-text'), words.ended);
+  changeText(again, words.again);
+  changeText(save, words.save);
+  changeText(print, words.print);
+  for (const button of document.querySelectorAll('#languages button')) {
+    changeAttribute(button, 'aria-pressed', String(button.dataset.language === chosen));
+  }
+  const address = location.pathname + location.search + (chosen === 'pl' ? '' : '#' + chosen);
+  if (location.hash.slice(1) !== (chosen === 'pl' ? '' : chosen)) {
+    try {
+      history.replaceState(history.state, '', address);
+    } catch (error) {
+      // An address that cannot be changed (a sandboxed frame): the tab's memory still holds it.
+    }
+  }
+  if (languageSettled) {
+    rememberLanguage();
+  }
+}
+
+// Another language starts a new run in it. Once the student has answered something, the page
+// asks first, in the language chosen, and the run goes on unless they say so.
+let languageAsking = null;
+function switchLanguage(chosen) {
+  if (chosen === language || !isLanguage(chosen) || languages.hidden) {
+    return;
+  }
+  if (run !== null && run.underWay() && run.answered()) {
+    askBeforeSwitching(chosen);
+    return;
+  }
+  useLanguage(chosen);
+  notice.textContent = '';
+  if (run) {
+    start(null);
+  }
+}
+// The question in the language chosen; each answer in both, since the student may read only
+// one. The safe answer, back to the run, is the one Enter gives.
+function askBeforeSwitching(chosen) {
+  languageAsking = chosen;
+  const asked = pageTexts[chosen];
+  const switchText = byId('switch-text');
+  switchText.textContent = asked.switchQuestion;
+  switchText.lang = chosen;
+  switchYes.textContent = `${asked.switchTo[chosen]} / ${words.switchTo[chosen]}`;
+  switchNo.textContent = `${asked.switchNo} / ${words.switchNo}`;
+  switchQuestion.hidden = false;
+  switchNo.focus();
+}
+function closeSwitchQuestion() {
+  languageAsking = null;
+  switchQuestion.hidden = true;
+}
+
+// The language buttons, the switch's question and the address's #en or #pl.
+function listenForLanguageChoice() {
+  switchYes.addEventListener('click', () => {
+    const chosen = languageAsking;
+    closeSwitchQuestion();
+    if (chosen) {
+      useLanguage(chosen);
+      start(null);
+      notice.textContent = words.switched;
+    }
+  });
+  switchNo.addEventListener('click', () => {
+    closeSwitchQuestion();
+    // The address goes back to the run's language, should it have asked for the other.
+    useLanguage(language);
+    entry.focus();
+  });
+  for (const button of document.querySelectorAll('#languages button')) {
+    button.addEventListener('click', () => switchLanguage(button.dataset.language));
+  }
+  window.addEventListener('hashchange', () => switchLanguage(location.hash.slice(1) || 'pl'));
+}

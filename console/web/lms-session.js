@@ -1,0 +1,235 @@
+// The platform's session for the page: what it may write, and the attempt taken, kept, completed and finished.
+//
+// The page in a course platform (an LMS) that speaks SCORM 1.2: the platform's run-time API is
+// an object named API in one of the windows around the page, and it is the only channel. With
+// no such API the page runs alone and this does nothing.
+//
+// What the platform is told: that the run is under way (lesson_status "incomplete", exit
+// "suspend"), the run itself in suspend_data so that another day or another device goes on where
+// the student left, each judged answer as an interaction, full marks and "completed" once the
+// closing texts are shown, and the time spent. A call that fails never stops or slows the run:
+// the student is told once that the progress may not be saved.
+//
+// The bridge learns the run from the host's events: a line taken, and each answer as the program
+// judged it (its step, its entry, accepted or refused, and the mistake recognised). Nothing the
+// program or the page writes is ever read back.
+
+// The platform's session for this page. troubled() is called once, at the first call that
+// fails; isLanguage tells the languages a kept run may be in. Returns null when there is no
+// platform.
+//
+// Nothing is written until ready has settled, and then only where standing is 'recording':
+// not where the page was shown again from history ('restored': nothing is even asked, since
+// what the player would answer is stale), not where another page of this browser holds the
+// activity ('elsewhere'), not where what the platform keeps cannot be read ('unreadable': it
+// stays as it is), and not in review or browse or for a finished run ('readOnly').
+function connectLms(page, troubled, isLanguage) {
+  const passed = [];
+  const api = findApi(page, passed);
+  if (!api) {
+    return null;
+  }
+  const restored = restoredFromHistory(passed);
+  let troubleSaid = false;
+  function trouble() {
+    if (!troubleSaid) {
+      troubleSaid = true;
+      troubled();
+    }
+  }
+  function call(name, ...args) {
+    try {
+      return String(api[name](...args));
+    } catch (error) {
+      return 'false';
+    }
+  }
+  function succeeded(result) {
+    if (result !== 'true') {
+      trouble();
+    }
+    return result === 'true';
+  }
+  // open: between LMSInitialize and LMSFinish; no call is made outside.
+  let open = !restored && succeeded(call('LMSInitialize', ''));
+  let finished = false;
+  // A value, '' where there is none; null where the platform could not give it. A value
+  // given is taken whatever the error code says (some platforms never clear it).
+  function get(element) {
+    if (!open) {
+      return '';
+    }
+    const value = call('LMSGetValue', element);
+    if (value !== '' && value !== 'null' && value !== 'undefined') {
+      return value;
+    }
+    return ['0', '', 'null'].includes(call('LMSGetLastError')) ? '' : null;
+  }
+
+  const mode = get('cmi.core.lesson_mode');
+  const entry = get('cmi.core.entry');
+  const suspendData = entry === 'ab-initio' ? '' : get('cmi.suspend_data');
+  const kept = suspendData ? decodeRun(suspendData, isLanguage) : null;
+  let interactions = countOf(get('cmi.interactions._count') || '');
+  const status = get('cmi.core.lesson_status');
+  const completedBefore = ['completed', 'passed'].includes(status);
+  // Review and browse show the attempt as it is; so does a finished run opened again on a
+  // platform that has no review mode. Then nothing of the run is written.
+  const reviewing = mode === 'review' || mode === 'browse';
+  const readOnly = reviewing || (kept !== null && kept.ended);
+  const unreadable = suspendData === null || (suspendData !== '' && kept === null);
+  let standing = restored ? 'restored' : unreadable ? 'unreadable' : readOnly ? 'readOnly' : '';
+  let writing = false;
+  // Set once the closing texts are shown: the run is kept as finished, whatever follows.
+  let completed = false;
+  const startedAt = Date.now();
+
+  // What was set since the last commit, as the player will send it: each element once.
+  const lastSet = new Map();
+  const changed = new Set();
+  function set(element, value) {
+    if (!open || !writing) {
+      return false;
+    }
+    const sent = wellFormed(value);
+    if (lastSet.get(element) !== sent) {
+      changed.add(element);
+    }
+    lastSet.set(element, sent);
+    return succeeded(call('LMSSetValue', element, sent));
+  }
+  function commit() {
+    if (!open || !writing) {
+      return false;
+    }
+    changed.clear();
+    return succeeded(call('LMSCommit', ''));
+  }
+  function commitIfMany() {
+    if (changed.size >= valuesBetweenCommits) {
+      commit();
+    }
+  }
+
+  // Until the run ends, the platform is to keep it: set at once, and committed with it. On a
+  // resumed attempt this first commit carries the stored interactions again; it carries little
+  // else.
+  function takeAttempt() {
+    if (!completedBefore) {
+      set('cmi.core.lesson_status', 'incomplete');
+    }
+    set('cmi.core.exit', 'suspend');
+    commit();
+  }
+
+  // Once the activity is held: the attempt is taken, or in browse one not yet attempted is
+  // marked browsed (at the end of the session Moodle's player would otherwise make "not
+  // attempted" completed, whatever the mode).
+  const ready = open ? claimActivity(page) : Promise.resolve(false);
+  ready.then((held) => {
+    if (!open) {
+      return;
+    }
+    if (!held) {
+      standing = 'elsewhere';
+      return;
+    }
+    if (mode === 'browse' && status === 'not attempted') {
+      succeeded(call('LMSSetValue', 'cmi.core.lesson_status', 'browsed'));
+      succeeded(call('LMSCommit', ''));
+    }
+    if (standing === '') {
+      standing = 'recording';
+      writing = true;
+      takeAttempt();
+    }
+  });
+
+  // Writes one interaction, if the attempt has room for it beside what is kept for later.
+  function interaction(id, response, result, latency, roomKept) {
+    if (interactions === null || interactions + roomKept >= interactionBudget) {
+      return false;
+    }
+    const at = `cmi.interactions.${interactions}.`;
+    interactions += 1;
+    set(at + 'id', id);
+    set(at + 'type', 'fill-in');
+    set(at + 'student_response', clipped(wellFormed(response), 255));
+    set(at + 'result', result);
+    set(at + 'latency', timespan(latency));
+    commitIfMany();
+    return true;
+  }
+
+
+  return {
+    // Settles once the session's standing is known; before, nothing is written.
+    ready,
+    // 'recording', 'readOnly', 'restored', 'elsewhere' or 'unreadable' (see above); '' until
+    // ready, or where the platform failed at the start.
+    standing: () => standing,
+    // The run kept by the platform (null when there is none or it could not be read).
+    kept: restored ? null : kept,
+    // Whether this launch only shows the attempt: review, browse, or a finished run; and
+    // whether the platform itself says so (review, browse).
+    readOnly,
+    reviewing,
+    // Whether what happens now is recorded; and whether nothing more will be, since this
+    // launch only shows the attempt or its session has ended (not since the platform failed).
+    recording: () => open && writing,
+    recordsNoMore: () => readOnly || (finished && !open),
+    track: (kept) => trackRun(kept, interaction),
+    // The run as it stands, kept by the platform and committed: after each accepted answer,
+    // and whenever the page is hidden (another tab, the phone's home screen). Once the run is
+    // complete it is kept as it was then.
+    keep(tracker, record) {
+      if (open && writing && !completed) {
+        set('cmi.suspend_data', tracker.encoded(record));
+        commit();
+      }
+    },
+    // The closing texts are shown: full marks, the run kept as ended, the attempt completed.
+    complete(tracker, record) {
+      if (!open || !writing || completed) {
+        return;
+      }
+      completed = true;
+      set('cmi.suspend_data', tracker.encoded({ ...record, ended: true }));
+      set('cmi.core.score.min', '0');
+      set('cmi.core.score.max', '100');
+      set('cmi.core.score.raw', '100');
+      set('cmi.core.lesson_status', 'completed');
+      set('cmi.core.exit', '');
+      commit();
+    },
+    // Once, when the page goes: the time spent, where the run was recorded, then the end. No
+    // call follows it. A page that holds nothing of the attempt ends nothing: Moodle's player
+    // would complete an attempt not yet attempted at its end.
+    finish() {
+      if (!open || standing === 'elsewhere' || standing === '') {
+        return;
+      }
+      if (writing) {
+        succeeded(call('LMSSetValue', 'cmi.core.session_time', timespan(Date.now() - startedAt)));
+      }
+      succeeded(call('LMSFinish', ''));
+      open = false;
+      finished = true;
+    },
+    // The page back from the browser's cache after it was left: a new session, where the
+    // platform allows one, for a run that goes on. Says whether it is recorded again (a
+    // completed run is, whole, and needs no session).
+    reopen() {
+      if (open || !writing || completed) {
+        return open || completed;
+      }
+      open = call('LMSInitialize', '') === 'true';
+      if (open) {
+        interactions = countOf(get('cmi.interactions._count') || '');
+        takeAttempt();
+      }
+      return open;
+    },
+  };
+}
+

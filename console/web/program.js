@@ -1,0 +1,89 @@
+// The program's WebAssembly, carried in the page: decoded, inflated, compiled, and instantiated for each run.
+// The program's WebAssembly, deflated in the page (a zlib stream, in base64, with its size):
+// decoded, inflated by the browser's own DecompressionStream, or where a browser has none
+// (older phones) by the small inflater built into the page, and compiled, where the browser
+// can, away from the page's thread. The stream is fed from memory and read as it comes: a
+// data: address, a Blob or a Response would each wait on the browser's other processes or its
+// tasks, which a cold start is busy with. Null until the page has been painted, then the
+// promise of the compiled program; any failure, corrupt data included, comes as its rejection,
+// which each run that waits for it says.
+let programReady = null;
+// Begins it all; what it returns settles once the compiling has begun, or the program failed.
+function compileProgram() {
+  const binary = inflatedProgram();
+  programReady = binary.then((bytes) => WebAssembly.compile(bytes));
+  programReady.catch(() => {});  // said by the run that waits for it
+  return binary.catch(() => {});
+}
+// Said alike for a checksum or a size that does not match: which one, the student cannot use.
+const damaged = 'the program is damaged';
+async function inflatedProgram() {
+  const packed = byId('program-wasm');
+  const deflated = decodedBase64(packed.content.textContent);
+  const size = Number(packed.dataset.size);
+  return typeof DecompressionStream === 'function'
+    ? inflatedByBrowser(deflated, size)
+    : inflatedByPage(deflated, size);
+}
+function decodedBase64(text) {
+  if (typeof Uint8Array.fromBase64 === 'function') {
+    return Uint8Array.fromBase64(text);
+  }
+  const bytes = atob(text);
+  const decoded = new Uint8Array(bytes.length);
+  for (let i = 0; i < bytes.length; i += 1) {
+    decoded[i] = bytes.charCodeAt(i);
+  }
+  return decoded;
+}
+// The deflated data lies between the stream's 2-byte header and its 4-byte checksum, which the
+// small inflater does not check: the page does, as the browser's own inflater would.
+function inflatedByPage(deflated, size) {
+  const binary = rtgInflate(deflated.subarray(2, deflated.length - 4), new Uint8Array(size));
+  const checksum = new DataView(deflated.buffer, deflated.byteOffset + deflated.length - 4);
+  if (binary.length !== size || adler32(binary) !== checksum.getUint32(0)) {
+    throw new Error(damaged);
+  }
+  return binary;
+}
+function adler32(bytes) {
+  const modulus = 65521;
+  let a = 1;
+  let b = 0;
+  for (const byte of bytes) {
+    a = (a + byte) % modulus;
+    b = (b + a) % modulus;
+  }
+  return ((b << 16) | a) >>> 0;
+}
+async function inflatedByBrowser(deflated, size) {
+  const source = new ReadableStream({
+    start(controller) {
+      controller.enqueue(deflated);
+      controller.close();
+    },
+  });
+  const reader = source.pipeThrough(new DecompressionStream('deflate')).getReader();
+  const binary = new Uint8Array(size);
+  let filled = 0;
+  for (let part = await reader.read(); !part.done; part = await reader.read()) {
+    if (filled + part.value.length > size) {
+      throw new Error(damaged);
+    }
+    binary.set(part.value, filled);
+    filled += part.value.length;
+  }
+  if (filled !== size) {
+    throw new Error(damaged);
+  }
+  return binary;
+}
+
+// How the program's runtime gets its instance: made at once from the module compiled before.
+function instanceOf(program) {
+  return (imports, receive) => {
+    const instance = new WebAssembly.Instance(program, imports);
+    receive(instance, program);
+    return instance.exports;
+  };
+}

@@ -1,0 +1,100 @@
+// What the page shows: the transcript as it grows, the state of the run, and its end.
+function promptOutsideReading() {
+  return words.answer;
+}
+
+function setState(state, words) {
+  document.body.dataset.state = state;
+  stateLine.textContent = words;
+  showLatest();
+}
+
+// The transcript's last line, as it grows: the prompt a reading waits at.
+let lastLine = '';
+function show(text, className) {
+  const end = text.lastIndexOf('\n');
+  lastLine = end < 0 ? lastLine + text : text.slice(end + 1);
+  const node = className ? document.createElement('span') : document.createTextNode(text);
+  if (className) {
+    node.className = className;
+    node.textContent = text;
+  }
+  transcript.appendChild(node);
+  if (controlsAwaited) {
+    controlsAwaited = false;
+    afterNextPaint(revealControls);
+  }
+  showLatest();
+}
+
+// The entry line comes just after the first run's first words, not before: the set-up and
+// layout of its controls, costly in a page just opened, hold back neither the program's start
+// nor the paint of its first words.
+let controlsAwaited = false;
+function revealControls() {
+  controls.hidden = false;
+  if (!form.hidden) {
+    entry.focus();
+  }
+  showLatest();
+}
+
+// The latest text in view, once a frame however much is shown at once: reading the layout
+// after every line would make a long replay take time in the square of its length. Where the
+// page itself scrolls (narrow screens, large text), so does the page.
+let latestShownSoon = false;
+function showLatest() {
+  if (latestShownSoon) {
+    return;
+  }
+  latestShownSoon = true;
+  requestAnimationFrame(() => {
+    latestShownSoon = false;
+    scroller.scrollTop = scroller.scrollHeight;
+    document.scrollingElement.scrollTop = document.scrollingElement.scrollHeight;
+  });
+}
+
+// The transcript without its last line, however the program's writes cut it.
+function dropLastLine() {
+  for (let node = transcript.lastChild; node; node = transcript.lastChild) {
+    const end = node.textContent.lastIndexOf('\n');
+    if (end >= 0) {
+      node.textContent = node.textContent.slice(0, end + 1);
+      break;
+    }
+    node.remove();
+  }
+  lastLine = '';
+}
+
+function currentPrompt() {
+  return lastLine.trim() || promptOutsideReading();
+}
+
+// The end of a run, or of a kept run shown read-only: the entry line gives way to the
+// closing words and buttons. "Run again" only where a new run may start.
+function showEnd(text, runAgain) {
+  controlsAwaited = false;
+  controls.hidden = false;
+  form.hidden = true;
+  ended.hidden = false;
+  endedText.textContent = text;
+  again.hidden = !runAgain;
+  setState('ended', '');
+  showLatest();
+  scroller.focus();
+}
+
+// In review or browse, the attempt is only shown; a finished run opened again may be
+// followed by a run of practice, which the platform does not record.
+function showReadOnlyEnd() {
+  showEnd(words.review, !lms.reviewing);
+}
+
+function showNothing(text) {
+  controls.hidden = false;
+  form.hidden = true;
+  notice.textContent = text;
+  setState('ended', '');
+}
