@@ -1,0 +1,124 @@
+// The students' table, a page of rows at a time, its CSV, who needs help and what was typed.
+// The students' table: the name, the attempt, the status, the progress, the step reached, the
+// number of refusals, their causes, each step's accepted value, and the refused answers
+// recorded (the first few), in the order asked for.
+let sortedBy = 'name';
+
+// The students' table is drawn a page of rows at a time: a class of thousands would take the
+// page seconds to lay out, and every click as long again. On paper, every row (of a class
+// small enough to print; of a bigger one, the rows shown).
+let shownFrom = 0;
+let printing = false;
+function renderStudents(drawn) {
+  const table = element('students');
+  const sortButton = (key, label, text) => {
+    const th = document.createElement('th');
+    th.setAttribute('scope', 'col');
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = text;
+    button.title = label;
+    button.dataset.sort = key;
+    th.append(button);
+    th.setAttribute('aria-sort', sortedBy === key ? (key === 'name' ? 'ascending' : 'descending') : 'none');
+    return th;
+  };
+  // What tells who needs help comes first, so that it is in view on a laptop's screen; the
+  // accepted values, for the lab logbook, may scroll.
+  const head = row([sortButton('name', words.sortByName, words.name), cell('th', words.attempt),
+    cell('th', words.status), sortButton('progress', words.sortByProgress, words.progress),
+    cell('th', words.reached), cell('th', words.refusals, 'number'), cell('th', words.causes),
+    ...steps.map((step) => cell('th', step)), cell('th', words.refusedAnswers)]);
+  shownFrom = drawn.first;
+  const shown = printing && drawn.every ? drawn.every : drawn.rows;
+  renderPages(drawn.first, drawn.rows.length, drawn.total, drawn.rowsPerPage);
+  const body = shown.map((student) => {
+    const name = cell('th', student.name);
+    name.setAttribute('scope', 'row');
+    return row([name, cell('td', student.attempt === null ? '-' : student.attempt),
+      cell('td', statusShown(student)), cell('td', `${student.progress}/${steps.length}`, 'number'),
+      cell('td', student.reached), cell('td', student.refusals, 'number'),
+      cell('td', student.causes.map((cause) => words.cause[cause]).join(', ')),
+      ...student.accepted.map((value) => cell('td', value ?? '')),
+      cell('td', student.refused, 'refused')]);
+  });
+  const thead = document.createElement('thead');
+  thead.append(head);
+  const tbody = document.createElement('tbody');
+  tbody.append(...body);
+  table.replaceChildren(thead, tbody);
+}
+
+// Where the rows shown are among all, and the way to the others.
+function renderPages(first, count, all, rowsPerPage) {
+  const pages = element('pages');
+  pages.hidden = all <= rowsPerPage || printing;
+  element('pages-shown').textContent = words.rowsShown(first + 1, first + count, all);
+  element('previous').disabled = first === 0;
+  element('next').disabled = first + count >= all;
+}
+
+// The status as Moodle wrote it, or the completed word where Moodle wrote the score there.
+const statusShown = (student) => (student.status === null ? words.completedStatus : student.status);
+
+// The students' table as CSV for a spreadsheet: UTF-8 with its mark, so that Excel reads
+// the names' letters; every field quoted. A field that a spreadsheet would take for a formula
+// (a name or an answer a student typed as "=HYPERLINK(...)") starts with an apostrophe, which
+// makes it text, as OWASP advises against CSV injection: quoting alone does not. (A lone "-",
+// a student without an attempt, is no formula.)
+//
+// It opens right on a double click in the page's language: a Polish spreadsheet splits a line
+// at ';' and reads "7,2" as a number (and "7.2" as a date), an English one splits at ','.
+function studentsCsv(drawn) {
+  const polish = language === 'pl';
+  const inert = (value) => (/^[=+\-@\t\r]/.test(value) && value !== '-' ? `'${value}` : value);
+  const local = (value) => (polish && /^-?\d+\.\d+$/.test(value) ? value.replace('.', ',') : value);
+  const quote = (value) => `"${inert(local(String(value))).replace(/"/g, '""')}"`;
+  const lines = [[words.name, ...drawn.identityTitles, words.attempt, words.status, words.progress,
+    ...steps, words.refusals, words.causes, words.refusedAnswers]];
+  for (const student of drawn.every) {
+    lines.push([student.name, ...student.identity, student.attempt === null ? '-' : student.attempt,
+      statusShown(student), student.progress, ...student.accepted.map((value) => value ?? ''),
+      student.refusals, student.causes.map((cause) => words.cause[cause]).join(', '),
+      student.refused]);
+  }
+  return '\uFEFF' + lines.map((line) => line.map(quote).join(polish ? ';' : ',')).join('\r\n') +
+    '\r\n';
+}
+
+// What the report says beside the class: nobody has answered yet, what was left out as not
+// ours, students told apart by their attempts.
+function renderNote(report) {
+  element('note').textContent = [
+    report.answered ? '' : words.nobodyAnswered,
+    report.rowsLeftOut + report.answersLeftOut > 0
+      ? words.leftOut(report.rowsLeftOut, report.answersLeftOut) : '',
+    report.shared.length > 0 ? words.sameNames(report.shared.join(', ')) : '',
+  ].filter(Boolean).join(' ');
+}
+
+// Who has not finished, least far first: where each stopped and the causes of the refusals
+// met there; the first hundred, and how many more.
+function renderHelp(drawn) {
+  element('help').replaceChildren(...drawn.help.map((student) => {
+    const where = !student.attempted ? words.noAttempt : words.stuckAt(student.step) +
+      (student.met.length ? ` (${student.met.map((cause) => words.cause[cause]).join(', ')})` : '');
+    const item = cell('li', `: ${where}`);
+    item.prepend(cell('strong', student.name));
+    return item;
+  }));
+  element('help-none').textContent = drawn.waiting === 0 ? words.allFinished
+    : drawn.waiting > drawn.help.length ? words.moreWaiting(drawn.waiting - drawn.help.length) : '';
+}
+
+// For each step, the refused values typed most often, with how many times and the causes
+// recognised in them.
+function renderTyped(drawn) {
+  element('typed').replaceChildren(...drawn.typed.map(({ step, most }) => {
+    const item = cell('li', ': ' + most.map(({ value, count, causes: found }) => `${value} ×${count}` +
+      (found.length ? ` ${found.map((cause) => words.cause[cause]).join(', ')}` : '')).join('; '));
+    item.prepend(cell('strong', step));
+    return item;
+  }));
+  element('typed-none').textContent = drawn.typed.length ? '' : words.nobodyRefused;
+}

@@ -1,0 +1,279 @@
+// The class report's page: the files read (in a worker), what is drawn of them, and the language.
+// (Moodle's Interactions report of the verifier's SCORM activity, its text download, read by
+// read.js. The files are read in this tab only; nothing is sent or stored.)
+const element = (id) => document.getElementById(id);
+
+// The parser (Papa Parse), put in the page at the first report read: its script, nearly half
+// the page's, would otherwise hold back the page's first paint.
+function parser() {
+  if (!window.Papa) {
+    const script = document.createElement('script');
+    script.textContent = element('parser').content.textContent;
+    document.body.append(script);
+  }
+  return window.Papa;
+}
+
+// What is drawn: the screenful of the class last worked out, and what the page asks for.
+let drawn = null;
+let drawings = 0;
+function view() {
+  return document.querySelector('input[name="attempts"]:checked').value;
+}
+function request(every = false) {
+  return { view: view(), sortedBy, from: shownFrom, language, every };
+}
+
+function render() {
+  if (!drawn) {
+    return;
+  }
+  renderSummary(drawn);
+  renderNote(drawn);
+  renderHelp(drawn);
+  renderTyped(drawn);
+  renderSteps(drawn.counts);
+  renderChart(drawn.counts);
+  renderStudents(drawn);
+  element('results').hidden = false;
+  drawings += 1;
+  element('results').dataset.drawn = String(drawings);
+}
+
+// The class as the page asks for it now, worked out where it is kept, then drawn; the answer
+// to an earlier question, come late, is not drawn.
+let asked = 0;
+function redraw(then) {
+  if (!drawn) {
+    return;
+  }
+  asked += 1;
+  const thisQuestion = asked;
+  classKept.draw(request()).then((answer) => {
+    if (thisQuestion === asked && !answer.problem) {
+      drawn = answer;
+      render();
+      if (then) {
+        then();
+      }
+    }
+  });
+}
+
+let problem = null;
+function refuse(reason) {
+  drawn = null;
+  problem = reason;
+  element('results').hidden = true;
+  element('message').textContent = words[problem];
+}
+// The class read, or the reason it is none.
+function show(answer) {
+  if (answer.problem) {
+    refuse(answer.problem);
+    return;
+  }
+  problem = null;
+  drawn = answer;
+  element('message').textContent = '';
+  render();
+}
+
+// The class is read and kept away from the page's thread, so that a big class's file leaves
+// the page answering: in a worker made from the parser's and the reader's scripts in the page
+// (nothing is fetched), which works out each screenful the page draws. Where no worker can be
+// had, the page reads and keeps the class itself.
+const workerScript = () => `${element('parser').content.textContent}\n${element('reader').textContent}\n` +
+  'let kept = null;\n' +
+  'onmessage = ({ data }) => {\n' +
+  '  if (data.files) { kept = rtgReport.readDownloads(data.files, Papa); }\n' +
+  '  postMessage(kept.problem ? { problem: kept.problem } : rtgReport.digest(kept, data.request));\n' +
+  '};';
+const classKept = {
+  worker: null,
+  kept: null,
+  answers: [],
+  ask(message) {
+    if (this.worker === null) {
+      this.worker = new Worker(URL.createObjectURL(new Blob([workerScript()], { type: 'text/javascript' })));
+      this.worker.onmessage = (event) => this.answers.shift().resolve(event.data);
+      this.worker.onerror = (event) => {
+        event.preventDefault();
+        this.worker = null;
+        this.answers.splice(0).forEach((answer) => answer.reject(event));
+      };
+    }
+    return new Promise((resolve, reject) => {
+      this.answers.push({ resolve, reject });
+      this.worker.postMessage(message);
+    });
+  },
+  inPage(message) {
+    if (message.files) {
+      this.kept = rtgReport.readDownloads(message.files, parser());
+    }
+    return this.kept.problem ? { problem: this.kept.problem } : rtgReport.digest(this.kept, message.request);
+  },
+  // Read the files, and the first screenful.
+  read(files) {
+    try {
+      return this.ask({ files, request: request() }).catch(() => this.inPage({ files, request: request() }));
+    } catch (error) {
+      return Promise.resolve(this.inPage({ files, request: request() }));
+    }
+  },
+  draw(asked) {
+    return this.worker ? this.ask({ request: asked }).catch(() => ({ problem: 'unreadable' }))
+      : Promise.resolve(this.kept ? this.inPage({ request: asked }) : { problem: 'unreadable' });
+  },
+};
+
+// Only the last files chosen are shown, however the readings of earlier ones end (and so
+// is the last screenful asked for: see redraw).
+function open(files) {
+  if (!files || files.length === 0) {
+    return;
+  }
+  asked += 1;
+  const thisQuestion = asked;
+  const latest = (action) => (value) => {
+    if (thisQuestion === asked) {
+      action(value);
+    }
+  };
+  shownFrom = 0;
+  Promise.all([...files].map((file) => file.arrayBuffer()))
+    .then((buffers) => classKept.read(buffers))
+    .then(latest(show), latest(() => refuse('unreadable')));
+}
+
+function useLanguage(chosen) {
+  language = chosen;
+  words = texts[chosen];
+  document.documentElement.lang = chosen;
+  document.title = words.title;
+  for (const [id, key] of [['heading', 'heading'], ['privacy', 'privacy'],
+    ['drop-heading', 'dropHeading'], ['how', 'how'], ['file-label', 'fileLabel'], ['or', 'or'],
+    ['attempts-legend', 'attemptsLegend'], ['attempts-best', 'attemptsBest'],
+    ['attempts-latest', 'attemptsLatest'],
+    ['attempts-all', 'attemptsAll'], ['save', 'save'], ['print', 'print'],
+    ['class-heading', 'classHeading'], ['steps-heading', 'stepsHeading'],
+    ['help-heading', 'helpHeading'], ['typed-heading', 'typedHeading'],
+    ['previous', 'previous'], ['next', 'next'],
+    ['students-heading', 'studentsHeading']]) {
+    element(id).textContent = words[key];
+  }
+  for (const button of document.querySelectorAll('#languages button')) {
+    button.setAttribute('aria-pressed', String(button.dataset.language === chosen));
+  }
+  const hash = chosen === 'pl' ? '' : '#' + chosen;
+  if (location.hash !== hash) {
+    try {
+      history.replaceState(null, '', location.pathname + location.search + hash);
+    } catch (error) {
+      // An address that cannot change: the language still does.
+    }
+  }
+  element('message').textContent = problem ? words[problem] : '';
+  // The words at once; the order of the names, which follows the language, when it comes.
+  render();
+  redraw();
+}
+
+// The page is painted first, as its markup has it (in Polish), and set up just after: its
+// script would otherwise hold that paint back. Where the address asks for another language,
+// the first paint must show it, so there the page is set up at once. A tab opened in the
+// background paints nothing until it is shown, so there it is set up soon.
+// The language the address asks for (#en), else Polish.
+const languageOfAddress = () => {
+  const asked = location.hash.slice(1);
+  return Object.keys(texts).includes(asked) ? asked : 'pl';
+};
+const languageAsked = languageOfAddress();
+if (languageAsked !== 'pl') {
+  setUpPage();
+} else if (document.visibilityState === 'hidden') {
+  setTimeout(setUpPage, 0);
+} else {
+  requestAnimationFrame(() => setTimeout(setUpPage, 0));
+}
+
+// The page's handlers, and its words in the language asked for.
+function setUpPage() {
+  const fileInput = element('file-input');
+  fileInput.replaceWith(fileInput.content.cloneNode(true));
+  element('file').addEventListener('change', () => {
+    open(element('file').files);
+    // The same file chosen again (changed since) is read again.
+    element('file').value = '';
+  });
+  const drop = element('drop');
+  for (const name of ['dragenter', 'dragover']) {
+    document.addEventListener(name, (event) => {
+      event.preventDefault();
+      drop.classList.add('over');
+    });
+  }
+  document.addEventListener('dragleave', () => drop.classList.remove('over'));
+  document.addEventListener('drop', (event) => {
+    event.preventDefault();
+    drop.classList.remove('over');
+    open(event.dataTransfer && event.dataTransfer.files);
+  });
+  for (const radio of document.querySelectorAll('input[name="attempts"]')) {
+    radio.addEventListener('change', () => {
+      shownFrom = 0;
+      redraw();
+    });
+  }
+  element('students').addEventListener('click', (event) => {
+    const button = event.target.closest('button[data-sort]');
+    if (button) {
+      sortedBy = button.dataset.sort;
+      shownFrom = 0;
+      redraw(() => element('students').querySelector(`button[data-sort="${sortedBy}"]`).focus());
+    }
+  });
+  let savedFile = null;
+  // Every row, however many, in the order shown.
+  element('save').addEventListener('click', () => {
+    if (!drawn) {
+      return;
+    }
+    classKept.draw(request(true)).then((every) => {
+      if (every.problem) {
+        return;
+      }
+      if (savedFile) {
+        URL.revokeObjectURL(savedFile);
+      }
+      savedFile = URL.createObjectURL(new Blob([studentsCsv(every)], { type: 'text/csv;charset=utf-8' }));
+      const link = document.createElement('a');
+      link.href = savedFile;
+      link.download = words.fileName;
+      document.body.append(link);
+      link.click();
+      link.remove();
+    });
+  });
+  element('print').addEventListener('click', () => window.print());
+  for (const [id, step] of [['previous', -1], ['next', 1]]) {
+    element(id).addEventListener('click', () => {
+      shownFrom = Math.max(0, shownFrom + step * drawn.rowsPerPage);
+      redraw(() => element(id).focus());
+    });
+  }
+  window.addEventListener('beforeprint', () => {
+    printing = true;
+    render();
+  });
+  window.addEventListener('afterprint', () => {
+    printing = false;
+    render();
+  });
+  for (const button of document.querySelectorAll('#languages button')) {
+    button.addEventListener('click', () => useLanguage(button.dataset.language));
+  }
+  window.addEventListener('hashchange', () => useLanguage(languageOfAddress()));
+  useLanguage(languageAsked);
+}
