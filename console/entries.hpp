@@ -26,8 +26,10 @@ class entry_text {
     if (size_ < kept) {
       bytes_[size_++] = static_cast<char>(byte);
     }
-    const int kind = byte == '+' || byte == '-' ? sign : (byte >= '0' && byte <= '9') ? digit
-                                                       : byte == ',' ? comma : other;
+    const int kind = byte == '+' || byte == '-'     ? sign
+                     : (byte >= '0' && byte <= '9') ? digit
+                     : byte == ','                  ? comma
+                                                    : other;
     shape_ = next_shape[shape_][kind];
   }
   std::string_view view() const { return {bytes_.data(), size_}; }

@@ -44,11 +44,13 @@ EM_JS(void, host_judged,
       (const char* step, std::size_t step_size, const char* entry, std::size_t entry_size,
        int accepted, const char* cause, std::size_t cause_size),
       {
-        const text = (at, size) => String.fromCharCode(...HEAPU8.subarray(at, at + size));
+        function text(at, size) {
+          return String.fromCharCode.apply(null, HEAPU8.subarray(at, at + size));
+        }
         Module["rtgHost"]["judged"]({
           "step" : text(step, step_size),
           "entry" : HEAPU8.slice(entry, entry + entry_size),
-          "accepted" : accepted !== 0,
+          "accepted" : Boolean(accepted),
           "cause" : text(cause, cause_size)
         });
       });

@@ -22,7 +22,8 @@ struct question {
 // refused (a number typed with a decimal comma recognised as such), answered with the
 // decimal-point reminder and the same prompt. Empty when the input ended, in which case nothing
 // follows the prompt.
-std::optional<real_entry> ask_real(console& con, const texts::dialogue& texts, const question& asked);
+std::optional<real_entry> ask_real(console& con, const texts::dialogue& texts,
+                                   const question& asked);
 std::optional<integer_entry> ask_integer(console& con, const texts::dialogue& texts,
                                          const question& asked);
 

@@ -262,17 +262,15 @@ const std::string long_fraction(3000, '5');
 
 INSTANTIATE_TEST_SUITE_P(
     table, typed_entries,
-    ::testing::Values(typed_case{"  -0.5e-3 7\n", "-0.5e-3", false},
-                      typed_case{"abc def\n", "abc", false}, typed_case{"7.3x\t9\n", "7.3x", false},
-                      typed_case{"7,3\n", "7,3", true}, typed_case{",5", ",5", true},
-                      typed_case{"-12,\n", "-12,", true}, typed_case{"+,5 x", "+,5", true},
-                      typed_case{",\n", ",", false}, typed_case{"1,2,3\n", "1,2,3", false},
-                      typed_case{"7,3x\n", "7,3x", false}, typed_case{"1,5e3\n", "1,5e3", false},
-                      typed_case{"--1,5\n", "--1,5", false},
-                      typed_case{"1," + long_fraction + "\n", ("1," + long_fraction).substr(0, 1024),
-                                 true},
-                      typed_case{"1," + long_fraction + "x\n",
-                                 ("1," + long_fraction).substr(0, 1024), false}));
+    ::testing::Values(
+        typed_case{"  -0.5e-3 7\n", "-0.5e-3", false}, typed_case{"abc def\n", "abc", false},
+        typed_case{"7.3x\t9\n", "7.3x", false}, typed_case{"7,3\n", "7,3", true},
+        typed_case{",5", ",5", true}, typed_case{"-12,\n", "-12,", true},
+        typed_case{"+,5 x", "+,5", true}, typed_case{",\n", ",", false},
+        typed_case{"1,2,3\n", "1,2,3", false}, typed_case{"7,3x\n", "7,3x", false},
+        typed_case{"1,5e3\n", "1,5e3", false}, typed_case{"--1,5\n", "--1,5", false},
+        typed_case{"1," + long_fraction + "\n", ("1," + long_fraction).substr(0, 1024), true},
+        typed_case{"1," + long_fraction + "x\n", ("1," + long_fraction).substr(0, 1024), false}));
 
 // An integer's entry is its digits: what follows them is read next, as an entry of its own.
 TEST(typed_entries, an_integer_is_its_digits) {

@@ -77,7 +77,8 @@ TEST(judgments, every_refusal_of_the_lab_sheet_alike_in_each_language) {
       accepted("Z", "42"),
   };
   for (const texts::dialogue* edition : editions) {
-    EXPECT_EQ(judged_in(*edition, answers), expected) << "in edition " << (edition == &texts::polish ? "pl" : "en");
+    EXPECT_EQ(judged_in(*edition, answers), expected)
+        << "in edition " << (edition == &texts::polish ? "pl" : "en");
   }
 }
 
@@ -88,11 +89,10 @@ TEST(judgments, each_cause_at_each_step_it_belongs_to) {
   const model::line_expectations alpha = model::expectations_for(282.0F, 7.2F);
   const model::line_expectations beta = model::expectations_for(282.0F, 6.4F);
   // A refusal for no number takes the rest of its line with it.
-  const std::string answers = "2,5e3\n282 7,2\n6.8 7.2 " + typed(alpha.radian_mode) + " " +
-                              typed(alpha.grad_mode) + " 70.69\n2,812\n2.812 ,5\n" +
-                              "17550 7.85 6,4\n6.4 " + typed(beta.radian_mode) + " " +
-                              typed(beta.grad_mode) + " 62.8685 3,1619\n3.1619 19737,\n" +
-                              "19737 4,2\n42abc\n";
+  const std::string answers =
+      "2,5e3\n282 7,2\n6.8 7.2 " + typed(alpha.radian_mode) + " " + typed(alpha.grad_mode) +
+      " 70.69\n2,812\n2.812 ,5\n" + "17550 7.85 6,4\n6.4 " + typed(beta.radian_mode) + " " +
+      typed(beta.grad_mode) + " 62.8685 3,1619\n3.1619 19737,\n" + "19737 4,2\n42abc\n";
   const std::vector<judged_answer> expected{
       refused("d_obl", "2,5e3"),
       accepted("d_obl", "282"),
@@ -122,7 +122,8 @@ TEST(judgments, each_cause_at_each_step_it_belongs_to) {
       accepted("Z", "42"),
   };
   for (const texts::dialogue* edition : editions) {
-    EXPECT_EQ(judged_in(*edition, answers), expected) << "in edition " << (edition == &texts::polish ? "pl" : "en");
+    EXPECT_EQ(judged_in(*edition, answers), expected)
+        << "in edition " << (edition == &texts::polish ? "pl" : "en");
   }
 }
 

@@ -330,8 +330,8 @@ def english_package(engine, lms):
 
 def blank_lines_and_a_switch(engine, lms, answers):
     """Attempt 3: Enter on an empty line, then two answers on one line, then another; a switch in
-    the pause after it asks, and the new run's answers are recorded, not the abandoned one's
-    open answer."""
+    the pause after it asks, and the new run's answers are recorded after the abandoned one's,
+    whose last answer was accepted before the switch, and is recorded too."""
     sco = Sco(engine)
     launch(engine, lms, 3)
     sco.wait_at_prompt(0, "the first prompt")
@@ -356,7 +356,7 @@ def blank_lines_and_a_switch(engine, lms, answers):
     leave(engine, lms, "leaving after the switch")
     recorded = interactions(lms, 3)
     check(recorded == [("d_obl", answers[0], "correct"), ("Theta_alfa-other-line", "6.4", "wrong"),
-                       ("d_obl", answers[0], "correct")],
+                       ("Theta_alfa", answers[1], "correct"), ("d_obl", answers[0], "correct")],
           f"after blank lines, two answers on a line and a switch: {recorded}")
     nothing_cut(engine, lms, 3, "blank lines")
     no_call_after_finish(engine, "blank lines and a switch")
