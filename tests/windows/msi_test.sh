@@ -5,7 +5,8 @@
 # uninstall entry that has the icon, folder and size, and both shortcuts where Wine puts them; the installed program gives the whole
 # typical run; a newer version replaces it and the older one is then refused; a signed build of
 # the same version replaces the unsigned one; a folder of the administrator's choice is used and
-# emptied again; uninstalling leaves no file, folder, shortcut or uninstall entry behind.
+# emptied again; 2.0.0, installed there, is upgraded in place; uninstalling leaves no file,
+# folder, shortcut or uninstall entry behind.
 # Usage: msi_test.sh WINE WINESERVER EXE NOTE ENGLISH_NOTE VERSION
 set -uo pipefail
 wine=$1 wineserver=$2 exe=$3 note=$4 english_note=$5 version=$6
@@ -173,5 +174,26 @@ check "uninstalling empties the folder" \
   eval 'succeeds "$wine" msiexec /x newer.msi /qn && test ! -e "$custom_dir/rtg-weryfikator.exe" -a ! -e "$custom_dir/CZYTAJ.txt" -a ! -e "$custom_dir/README.txt"'
 check "and leaves no folder, shortcut or uninstall entry" \
   eval 'test ! -e "$custom_dir" && has_no_trace'
+
+# A lab that has 2.0.0, installed by its package (the same installer's source, whose Polish note
+# had no byte-order mark) into a folder of its own choice, installs this version as it did that
+# one, without naming the folder again: this version takes its place, in that folder.
+tail -c +4 "$note" >note-2.0.0.txt
+"$windows/make-msi" "$exe" note-2.0.0.txt "$english_note" 2.0.0 released-2.0.0.msi || exit 1
+check "2.0.0 installs into a folder of the lab's" \
+  succeeds "$wine" msiexec /i released-2.0.0.msi /qn 'INSTALLDIR=C:\Pracownia\RTG Weryfikator'
+check "this version installs over 2.0.0" succeeds "$wine" msiexec /i current.msi /qn
+check "and replaces it in its folder: one entry, for $version" \
+  test "$(uninstall_entries | grep -c DisplayVersion)" = 1 -a -n "$(uninstall_entries | grep "$version")" \
+    -a ! -e "$installed_dir"
+check "the note there is this version's, which starts with a UTF-8 byte-order mark" \
+  eval 'cmp -s "$note" "$custom_dir/CZYTAJ.txt" && [ "$(head -c 3 "$custom_dir/CZYTAJ.txt" | xxd -p)" = efbbbf ]'
+check "the upgraded program gives the whole typical run" \
+  bash "$tests/piped_run.sh" --crlf --answers "$tests/data/typical_answers.txt" \
+    --output "$tests/data/typical_run.cp1250" -- \
+    "$wine" 'C:\Pracownia\RTG Weryfikator\rtg-weryfikator.exe'
+check "2.0.0 is then refused" fails "$wine" msiexec /i released-2.0.0.msi /qn
+check "this version uninstalls without a trace" \
+  eval 'succeeds "$wine" msiexec /x current.msi /qn && test ! -e "$custom_dir" && has_no_trace'
 
 finish
