@@ -26,6 +26,7 @@ auto ask(console& con, const texts::dialogue& texts, const question& asked, Read
 
 }  // namespace
 
+// cppcheck-suppress constParameter ; judged() is the console's to act on, not a const look
 void tell_judged(console& con, const question& asked, const entry_text& entry, verdict outcome,
                  refusal_cause cause) {
   con.judged({.step = asked.step, .entry = entry.view(), .outcome = outcome, .cause = cause});

@@ -1,4 +1,4 @@
-// The page's start: its first paint, its set-up, the first run and each run after, and the course platform's session.
+// The page's start: first paint, set-up, each run, and the course platform's session.
 // The course platform, when the page runs in one (lms-*.js); null when the page is alone. There
 // the platform keeps the run, and the tab keeps nothing.
 let lms = null;

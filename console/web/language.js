@@ -1,4 +1,4 @@
-// The language of the page and its run: chosen by the address, the tab's memory or the kept run; switched on request.
+// The page's language: from the kept run, the address or the tab; switched on request.
 let language = 'pl';
 // Whether the tab's memory of the language has been read: only then is it written.
 let languageSettled = false;

@@ -1,4 +1,4 @@
-// The platform's session for the page: what it may write, and the attempt taken, kept, completed and finished.
+// The platform's session: what the page may write; the attempt taken, kept and finished.
 //
 // The page in a course platform (an LMS) that speaks SCORM 1.2: the platform's run-time API is
 // an object named API in one of the windows around the page, and it is the only channel. With

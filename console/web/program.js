@@ -1,4 +1,4 @@
-// The program's WebAssembly, carried in the page: decoded, inflated, compiled, and instantiated for each run.
+// The program's WebAssembly in the page: decoded, inflated, compiled, one instance a run.
 // The program's WebAssembly, deflated in the page (a zlib stream, in base64, with its size):
 // decoded, inflated by the browser's own DecompressionStream, or where a browser has none
 // (older phones) by the small inflater built into the page, and compiled, where the browser

@@ -1,4 +1,4 @@
-// One run of the program: the host it runs on (its writes, readings, pauses and key wait), and what the platform is told.
+// One run of the program: the host it runs on, and what the course platform is told.
 // Made when the program first writes: a legacy encoding's decoder has tables to load, which
 // would hold back the program's start.
 let decoder = null;
