@@ -36,16 +36,15 @@ int take(input_buffer& in, entry_text& typed) {
 // A refused entry runs to the next blank, and goes together with the rest of its line, so that
 // the next reading starts on a fresh line and never inside the refused entry.
 template <typename Value>
-entry_result<Value> refuse(input_buffer& in, const entry_text& typed) {
-  entry_result<Value> refused{entry_kind::not_a_number, Value{}, typed};
+void refuse(input_buffer& in, entry_result<Value>& read) {
+  read.kind = entry_kind::not_a_number;
   bool in_entry = true;
   for (int byte = in.get(); byte != input_buffer::end && byte != '\n'; byte = in.get()) {
     in_entry = in_entry && !is_entry_whitespace(byte);
     if (in_entry) {
-      refused.text.add(byte);
+      read.text.add(byte);
     }
   }
-  return refused;
 }
 
 // Adds without ever leaving [-limit, limit]; the entries may be megabytes long.
@@ -125,11 +124,13 @@ constexpr std::int64_t exponent_cap = std::int64_t{1} << 32;
 
 }  // namespace
 
+// Each reading builds its one result in place (an entry's text is a kilobyte: not copied).
 real_entry read_real_entry(input_buffer& in) {
+  real_entry read;
   if (!skip_whitespace(in)) {
-    return {entry_kind::input_ended, 0.0F};
+    return read;
   }
-  entry_text typed;
+  entry_text& typed = read.text;
   decimal number;
   if (is_sign(in.peek())) {
     number.negative = take(in, typed) == '-';
@@ -149,13 +150,15 @@ real_entry read_real_entry(input_buffer& in) {
     }
   }
   if (!any_digit) {
-    return refuse<float>(in, typed);
+    refuse(in, read);
+    return read;
   }
   if (in.peek() == 'e' || in.peek() == 'E') {
     take(in, typed);
     const bool negative_exponent = is_sign(in.peek()) && take(in, typed) == '-';
     if (!is_digit(in.peek())) {
-      return refuse<float>(in, typed);
+      refuse(in, read);
+      return read;
     }
     std::int64_t exponent = 0;
     while (is_digit(in.peek())) {
@@ -168,22 +171,27 @@ real_entry read_real_entry(input_buffer& in) {
   }
   const int after = in.peek();
   if (after != input_buffer::end && !is_entry_whitespace(after)) {
-    return refuse<float>(in, typed);
+    refuse(in, read);
+    return read;
   }
-  return {entry_kind::number, number.to_float(), typed};
+  read.kind = entry_kind::number;
+  read.value = number.to_float();
+  return read;
 }
 
 integer_entry read_integer_entry(input_buffer& in) {
+  integer_entry read;
   if (!skip_whitespace(in)) {
-    return {entry_kind::input_ended, 0};
+    return read;
   }
-  entry_text typed;
+  entry_text& typed = read.text;
   bool negative = false;
   if (is_sign(in.peek())) {
     negative = take(in, typed) == '-';
   }
   if (!is_digit(in.peek())) {
-    return refuse<std::int32_t>(in, typed);
+    refuse(in, read);
+    return read;
   }
   constexpr std::int64_t beyond_range = std::int64_t{1} << 32;
   std::int64_t magnitude = 0;
@@ -196,9 +204,10 @@ integer_entry read_integer_entry(input_buffer& in) {
   const std::int64_t value = negative ? -magnitude : magnitude;
   constexpr std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
   constexpr std::int64_t highest = std::numeric_limits<std::int32_t>::max();
-  return {entry_kind::number,
-          static_cast<std::int32_t>(value < lowest ? lowest : (value > highest ? highest : value)),
-          typed};
+  read.kind = entry_kind::number;
+  read.value =
+      static_cast<std::int32_t>(value < lowest ? lowest : (value > highest ? highest : value));
+  return read;
 }
 
 }  // namespace rtg

@@ -22,6 +22,11 @@ class entry_text {
  public:
   static constexpr std::size_t kept = 1024;
 
+  // The bytes are set as they are read: no reading writes a kilobyte of zeros first.
+  // cppcheck-suppress uninitMemberVar ; bytes_ beyond size_ are never read
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init,hicpp-member-init,modernize-use-equals-default)
+  constexpr entry_text() {}
+
   void add(int byte) {
     if (size_ < kept) {
       bytes_[size_++] = static_cast<char>(byte);
@@ -61,7 +66,7 @@ class entry_text {
       {no_comma_number, no_comma_number, no_comma_number, no_comma_number},
   };
 
-  std::array<char, kept> bytes_{};
+  std::array<char, kept> bytes_;  // only the first size_ are set
   std::size_t size_ = 0;
   std::uint8_t shape_ = start;
 };

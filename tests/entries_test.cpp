@@ -126,11 +126,11 @@ TEST_P(real_entry_sequences, continue_where_the_last_reading_ended) {
   }
 }
 
-constexpr real_entry number(float value) {
+real_entry number(float value) {
   return {entry_kind::number, value};
 }
-constexpr real_entry not_number{entry_kind::not_a_number, 0.0F};
-constexpr real_entry ended{entry_kind::input_ended, 0.0F};
+const real_entry not_number{entry_kind::not_a_number, 0.0F};
+const real_entry ended{entry_kind::input_ended, 0.0F};
 
 INSTANTIATE_TEST_SUITE_P(
     table, real_entry_sequences,
@@ -161,11 +161,11 @@ TEST_P(integer_entries, read_as_the_grammar_says) {
   }
 }
 
-constexpr integer_entry integer(std::int32_t value) {
+integer_entry integer(std::int32_t value) {
   return {entry_kind::number, value};
 }
-constexpr integer_entry not_integer{entry_kind::not_a_number, 0};
-constexpr integer_entry no_integer{entry_kind::input_ended, 0};
+const integer_entry not_integer{entry_kind::not_a_number, 0};
+const integer_entry no_integer{entry_kind::input_ended, 0};
 constexpr std::int32_t int_max = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t int_min = std::numeric_limits<std::int32_t>::min();
 
