@@ -187,7 +187,7 @@ check "and replaces it in its folder: one entry, for $version" \
   test "$(uninstall_entries | grep -c DisplayVersion)" = 1 -a -n "$(uninstall_entries | grep "$version")" \
     -a ! -e "$installed_dir"
 check "the note there is this version's, which starts with a UTF-8 byte-order mark" \
-  eval 'cmp -s "$note" "$custom_dir/CZYTAJ.txt" && [ "$(head -c 3 "$custom_dir/CZYTAJ.txt" | xxd -p)" = efbbbf ]'
+  eval 'cmp -s "$note" "$custom_dir/CZYTAJ.txt" && [ "$(head -c 3 "$custom_dir/CZYTAJ.txt" | od -An -tx1 | tr -d " ")" = efbbbf ]'
 check "the upgraded program gives the whole typical run" \
   bash "$tests/piped_run.sh" --crlf --answers "$tests/data/typical_answers.txt" \
     --output "$tests/data/typical_run.cp1250" -- \
