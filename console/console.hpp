@@ -39,8 +39,8 @@ class console {
   virtual void judged(const judgment& what) = 0;
 };
 
-// First thing at start: the character-type locale. Its outcome does not matter, since the
-// texts are the same bytes and reading follows its own rules in any locale.
+// First thing at start: the platform's set-up (the C runtime's character-type locale where the
+// program has a C runtime of its own to set, and the standard streams' modes).
 void start_up();
 
 // The arguments after the program's name, as text where the system keeps them as text (UTF-8).

@@ -39,7 +39,12 @@ std::string typed(float value) {
   return text.data();
 }
 
-const std::array<const texts::dialogue*, 2> editions{&texts::polish, &texts::english};
+// The same judgments whichever language the dialogue is in.
+void expect_alike_in_each_edition(const std::string& answers,
+                                  const std::vector<judged_answer>& expected) {
+  EXPECT_EQ(judged_in(texts::polish, answers), expected) << "in Polish";
+  EXPECT_EQ(judged_in(texts::english, answers), expected) << "in English";
+}
 
 TEST(judgments, every_refusal_of_the_lab_sheet_alike_in_each_language) {
   const std::string answers =
@@ -76,10 +81,7 @@ TEST(judgments, every_refusal_of_the_lab_sheet_alike_in_each_language) {
       refused("Z", "x"),
       accepted("Z", "42"),
   };
-  for (const texts::dialogue* edition : editions) {
-    EXPECT_EQ(judged_in(*edition, answers), expected)
-        << "in edition " << (edition == &texts::polish ? "pl" : "en");
-  }
+  expect_alike_in_each_edition(answers, expected);
 }
 
 // Each cause at every step where it can be made: a comma anywhere, the calculator's modes at
@@ -121,10 +123,7 @@ TEST(judgments, each_cause_at_each_step_it_belongs_to) {
       refused("Z", ",2", refusal_cause::comma),
       accepted("Z", "42"),
   };
-  for (const texts::dialogue* edition : editions) {
-    EXPECT_EQ(judged_in(*edition, answers), expected)
-        << "in edition " << (edition == &texts::polish ? "pl" : "en");
-  }
+  expect_alike_in_each_edition(answers, expected);
 }
 
 // The spacing's range is judged at its own prompt: out of range, then refused, then in range.

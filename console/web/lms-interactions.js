@@ -42,7 +42,6 @@ function trackRun(kept, interaction) {
   const queue = [];
   // For each line taken, its entries with their verdicts, for squeezing the run.
   const entries = [];
-  let lastLine = 0;
   let lastEntry = null;
   let judged = 0;
   let accepted = 0;
@@ -58,11 +57,13 @@ function trackRun(kept, interaction) {
       line >= replayedLines;
   }
 
+  // An answer as the program judged it: its step ("d_obl"…), the entry as it was typed, whether
+  // it was accepted, and the mistake recognised in a refusal ('' for none).
   function judge(step, response, wasAccepted, cause) {
     // The next entry of the lines taken; none where the program read on in an entry it has
     // judged already (the letters after an integer's digits).
     const entry = queue.length > 0 ? queue.shift() : lastEntry;
-    const line = entry ? entry.line : lastLine;
+    const line = entry ? entry.line : entries.length - 1;
     const latency = entry && entry !== lastEntry ? entry.latency : 0;
     lastEntry = entry;
     if (entry) {
@@ -104,11 +105,7 @@ function trackRun(kept, interaction) {
   }
 
   return {
-    // An answer as the program judged it: its step ("d_obl"…), the entry as it was typed,
-    // whether it was accepted, and the mistake recognised in a refusal ('' for none).
-    judged(step, response, wasAccepted, cause) {
-      judge(step, response, wasAccepted, cause);
-    },
+    judged: judge,
     // Whether an answer was accepted since the last call: the run has moved on, and is
     // worth keeping.
     movedOn() {
@@ -118,7 +115,6 @@ function trackRun(kept, interaction) {
     },
     // A line handed to the program, typed after waiting so long at the prompt.
     taken(line, index, latency) {
-      lastLine = index;
       entries[index] = entriesOf(line).map((text, position) => {
         const entry = { text, line: index, latency: position === 0 ? latency : 0,
                         verdicts: [], discarded: false };
