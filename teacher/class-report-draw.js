@@ -1,4 +1,9 @@
 // The class at a glance: its counts, each step's counts and their chart.
+import { causes } from './reading/steps.js';
+import { words } from './class-report-words.js';
+
+export const element = (id) => document.getElementById(id);
+
 // The class as the view counts it: every attempt, or each student's chosen one.
 function summary(drawn) {
   return [
@@ -10,7 +15,7 @@ function summary(drawn) {
   ];
 }
 
-function cell(tag, text, className) {
+export function cell(tag, text, className) {
   const node = document.createElement(tag);
   node.textContent = String(text);
   if (className) {
@@ -19,13 +24,13 @@ function cell(tag, text, className) {
   return node;
 }
 
-function row(cells) {
+export function row(cells) {
   const node = document.createElement('tr');
   node.append(...cells);
   return node;
 }
 
-function renderSummary(drawn) {
+export function renderSummary(drawn) {
   const list = element('summary');
   list.replaceChildren(...summary(drawn).map(([label, value]) => {
     const pair = document.createElement('div');
@@ -34,7 +39,7 @@ function renderSummary(drawn) {
   }));
 }
 
-function renderSteps(counts) {
+export function renderSteps(counts) {
   const table = element('steps');
   const head = row([cell('th', words.step), cell('th', words.firstTime, 'number'),
     ...causes.map((cause) => cell('th', words.cause[cause], 'number')),
@@ -56,7 +61,7 @@ function renderSteps(counts) {
 
 // The same counts drawn: for each step, a bar for each kind that happened, with its number
 // (so that it reads in print too), in the page's colours, which follow dark mode.
-function renderChart(counts) {
+export function renderChart(counts) {
   const svgNs = 'http://www.w3.org/2000/svg';
   const kinds = [['firstTime', words.firstTime, 'var(--right)'],
     ...causes.map((cause, index) => [index, words.cause[cause], `var(--${cause.toLowerCase()})`]),

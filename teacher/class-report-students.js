@@ -1,16 +1,18 @@
 // The students' table, a page of rows at a time, its CSV, who needs help and what was typed.
+import { cell, element, row } from './class-report-draw.js';
+import { language, words } from './class-report-words.js';
+import { steps } from './reading/steps.js';
+
 // The students' table: the name, the attempt, the status, the progress, the step reached, the
 // number of refusals, their causes, each step's accepted value, and the refused answers
-// recorded (the first few), in the order asked for.
-let sortedBy = 'name';
-
-// The students' table is drawn a page of rows at a time: a class of thousands would take the
-// page seconds to lay out, and every click as long again. On paper, every row (of a class
-// small enough to print; of a bigger one, the rows shown).
-let shownFrom = 0;
-let printing = false;
-function renderStudents(drawn) {
-  const table = element('students');
+// recorded (the first few), in the order asked for (sortedBy).
+//
+// It is drawn a page of rows at a time, from shownFrom: a class of thousands would take the
+// page seconds to lay out, and every click as long again. On paper (printing), every row (of a
+// class small enough to print; of a bigger one, the rows shown).
+export const table = { sortedBy: 'name', shownFrom: 0, printing: false };
+export function renderStudents(drawn) {
+  const students = element('students');
   const sortButton = (key, label, text) => {
     const th = document.createElement('th');
     th.setAttribute('scope', 'col');
@@ -20,7 +22,7 @@ function renderStudents(drawn) {
     button.title = label;
     button.dataset.sort = key;
     th.append(button);
-    th.setAttribute('aria-sort', sortedBy === key ? (key === 'name' ? 'ascending' : 'descending') : 'none');
+    th.setAttribute('aria-sort', table.sortedBy === key ? (key === 'name' ? 'ascending' : 'descending') : 'none');
     return th;
   };
   // What tells who needs help comes first, so that it is in view on a laptop's screen; the
@@ -29,8 +31,8 @@ function renderStudents(drawn) {
     cell('th', words.status), sortButton('progress', words.sortByProgress, words.progress),
     cell('th', words.reached), cell('th', words.refusals, 'number'), cell('th', words.causes),
     ...steps.map((step) => cell('th', step)), cell('th', words.refusedAnswers)]);
-  shownFrom = drawn.first;
-  const shown = printing && drawn.every ? drawn.every : drawn.rows;
+  table.shownFrom = drawn.first;
+  const shown = table.printing && drawn.every ? drawn.every : drawn.rows;
   renderPages(drawn.first, drawn.rows.length, drawn.total, drawn.rowsPerPage);
   const body = shown.map((student) => {
     const name = cell('th', student.name);
@@ -46,13 +48,13 @@ function renderStudents(drawn) {
   thead.append(head);
   const tbody = document.createElement('tbody');
   tbody.append(...body);
-  table.replaceChildren(thead, tbody);
+  students.replaceChildren(thead, tbody);
 }
 
 // Where the rows shown are among all, and the way to the others.
 function renderPages(first, count, all, rowsPerPage) {
   const pages = element('pages');
-  pages.hidden = all <= rowsPerPage || printing;
+  pages.hidden = all <= rowsPerPage || table.printing;
   element('pages-shown').textContent = words.rowsShown(first + 1, first + count, all);
   element('previous').disabled = first === 0;
   element('next').disabled = first + count >= all;
@@ -69,7 +71,7 @@ const statusShown = (student) => (student.status === null ? words.completedStatu
 //
 // It opens right on a double click in the page's language: a Polish spreadsheet splits a line
 // at ';' and reads "7,2" as a number (and "7.2" as a date), an English one splits at ','.
-function studentsCsv(drawn) {
+export function studentsCsv(drawn) {
   const polish = language === 'pl';
   const inert = (value) => (/^[=+\-@\t\r]/.test(value) && value !== '-' ? `'${value}` : value);
   const local = (value) => (polish && /^-?\d+\.\d+$/.test(value) ? value.replace('.', ',') : value);
@@ -88,7 +90,7 @@ function studentsCsv(drawn) {
 
 // What the report says beside the class: nobody has answered yet, what was left out as not
 // ours, students told apart by their attempts.
-function renderNote(report) {
+export function renderNote(report) {
   element('note').textContent = [
     report.answered ? '' : words.nobodyAnswered,
     report.rowsLeftOut + report.answersLeftOut > 0
@@ -99,7 +101,7 @@ function renderNote(report) {
 
 // Who has not finished, least far first: where each stopped and the causes of the refusals
 // met there; the first hundred, and how many more.
-function renderHelp(drawn) {
+export function renderHelp(drawn) {
   element('help').replaceChildren(...drawn.help.map((student) => {
     const where = !student.attempted ? words.noAttempt : words.stuckAt(student.step) +
       (student.met.length ? ` (${student.met.map((cause) => words.cause[cause]).join(', ')})` : '');
@@ -113,7 +115,7 @@ function renderHelp(drawn) {
 
 // For each step, the refused values typed most often, with how many times and the causes
 // recognised in them.
-function renderTyped(drawn) {
+export function renderTyped(drawn) {
   element('typed').replaceChildren(...drawn.typed.map(({ step, most }) => {
     const item = cell('li', ': ' + most.map(({ value, count, causes: found }) => `${value} ×${count}` +
       (found.length ? ` ${found.map((cause) => words.cause[cause]).join(', ')}` : '')).join('; '));

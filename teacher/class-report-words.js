@@ -1,6 +1,6 @@
-// The class report's words in each language, and the steps and causes it names (read.js's).
-const { steps, causes } = rtgReport;
-const texts = {
+// The class report's words in each language, and the language they are in now.
+
+export const texts = {
   pl: {
     title: 'Raport grupy – Program weryfikujący poprawność obliczeń do ćwiczenia nr 2 - Rentgenografia',
     heading: 'Raport grupy – Program weryfikujący poprawność obliczeń do ćwiczenia nr 2 - Rentgenografia',
@@ -153,5 +153,10 @@ const texts = {
   },
 };
 
-let words = texts.pl;
-let language = 'pl';
+export let words = texts.pl;
+export let language = 'pl';
+// The words of the language chosen, from now on.
+export function useWords(chosen) {
+  language = chosen;
+  words = texts[chosen];
+}

@@ -1,18 +1,12 @@
 // The class report's page: the files read (in a worker), what is drawn of them, and the language.
 // (Moodle's Interactions report of the verifier's SCORM activity, its text download, read by
-// read.js. The files are read in this tab only; nothing is sent or stored.)
-const element = (id) => document.getElementById(id);
-
-// The parser (Papa Parse), put in the page at the first report read: its script, nearly half
-// the page's, would otherwise hold back the page's first paint.
-function parser() {
-  if (!window.Papa) {
-    const script = document.createElement('script');
-    script.textContent = element('parser').content.textContent;
-    document.body.append(script);
-  }
-  return window.Papa;
-}
+// reading/. The files are read in this tab only; nothing is sent or stored.)
+import { element, renderChart, renderSteps, renderSummary } from './class-report-draw.js';
+import { parser, parserScript } from './class-report-parser.js';
+import { renderHelp, renderNote, renderStudents, renderTyped, studentsCsv,
+         table } from './class-report-students.js';
+import { answerTo } from './class-report-worker.js';
+import { language, texts, useWords, words } from './class-report-words.js';
 
 // What is drawn: the screenful of the class last worked out, and what the page asks for.
 let drawn = null;
@@ -21,7 +15,7 @@ function view() {
   return document.querySelector('input[name="attempts"]:checked').value;
 }
 function request(every = false) {
-  return { view: view(), sortedBy, from: shownFrom, language, every };
+  return { view: view(), sortedBy: table.sortedBy, from: table.shownFrom, language, every };
 }
 
 function render() {
@@ -80,15 +74,10 @@ function show(answer) {
 }
 
 // The class is read and kept away from the page's thread, so that a big class's file leaves
-// the page answering: in a worker made from the parser's and the reader's scripts in the page
-// (nothing is fetched), which works out each screenful the page draws. Where no worker can be
-// had, the page reads and keeps the class itself.
-const workerScript = () => `${element('parser').content.textContent}\n${element('reader').textContent}\n` +
-  'let kept = null;\n' +
-  'onmessage = ({ data }) => {\n' +
-  '  if (data.files) { kept = rtgReport.readDownloads(data.files, Papa); }\n' +
-  '  postMessage(kept.problem ? { problem: kept.problem } : rtgReport.digest(kept, data.request));\n' +
-  '};';
+// the page answering: in a worker made from the parser's script and this page's own (nothing is
+// fetched), which works out each screenful the page draws (class-report-worker.js). Where no
+// worker can be had, the page reads and keeps the class itself, in the same way.
+const workerScript = () => `${parserScript()}\n${element('report-script').textContent}`;
 const classKept = {
   worker: null,
   kept: null,
@@ -109,10 +98,9 @@ const classKept = {
     });
   },
   inPage(message) {
-    if (message.files) {
-      this.kept = rtgReport.readDownloads(message.files, parser());
-    }
-    return this.kept.problem ? { problem: this.kept.problem } : rtgReport.digest(this.kept, message.request);
+    const { kept, answer } = answerTo(message, this.kept, parser());
+    this.kept = kept;
+    return answer;
   },
   // Read the files, and the first screenful.
   read(files) {
@@ -141,15 +129,14 @@ function open(files) {
       action(value);
     }
   };
-  shownFrom = 0;
+  table.shownFrom = 0;
   Promise.all([...files].map((file) => file.arrayBuffer()))
     .then((buffers) => classKept.read(buffers))
     .then(latest(show), latest(() => refuse('unreadable')));
 }
 
 function useLanguage(chosen) {
-  language = chosen;
-  words = texts[chosen];
+  useWords(chosen);
   document.documentElement.lang = chosen;
   document.title = words.title;
   for (const [id, key] of [['heading', 'heading'], ['privacy', 'privacy'],
@@ -180,26 +167,29 @@ function useLanguage(chosen) {
   redraw();
 }
 
-// The page is painted first, as its markup has it (in Polish), and set up just after: its
-// script would otherwise hold that paint back. Where the address asks for another language,
-// the first paint must show it, so there the page is set up at once. A tab opened in the
-// background paints nothing until it is shown, so there it is set up soon.
 // The language the address asks for (#en), else Polish.
 const languageOfAddress = () => {
   const asked = location.hash.slice(1);
   return Object.keys(texts).includes(asked) ? asked : 'pl';
 };
-const languageAsked = languageOfAddress();
-if (languageAsked !== 'pl') {
-  setUpPage();
-} else if (document.visibilityState === 'hidden') {
-  setTimeout(setUpPage, 0);
-} else {
-  requestAnimationFrame(() => setTimeout(setUpPage, 0));
+
+// The page is painted first, as its markup has it (in Polish), and set up just after: its
+// script would otherwise hold that paint back. Where the address asks for another language,
+// the first paint must show it, so there the page is set up at once. A tab opened in the
+// background paints nothing until it is shown, so there it is set up soon.
+export function startPage() {
+  const languageAsked = languageOfAddress();
+  if (languageAsked !== 'pl') {
+    setUpPage(languageAsked);
+  } else if (document.visibilityState === 'hidden') {
+    setTimeout(() => setUpPage(languageAsked), 0);
+  } else {
+    requestAnimationFrame(() => setTimeout(() => setUpPage(languageAsked), 0));
+  }
 }
 
 // The page's handlers, and its words in the language asked for.
-function setUpPage() {
+function setUpPage(languageAsked) {
   const fileInput = element('file-input');
   fileInput.replaceWith(fileInput.content.cloneNode(true));
   element('file').addEventListener('change', () => {
@@ -222,16 +212,16 @@ function setUpPage() {
   });
   for (const radio of document.querySelectorAll('input[name="attempts"]')) {
     radio.addEventListener('change', () => {
-      shownFrom = 0;
+      table.shownFrom = 0;
       redraw();
     });
   }
   element('students').addEventListener('click', (event) => {
     const button = event.target.closest('button[data-sort]');
     if (button) {
-      sortedBy = button.dataset.sort;
-      shownFrom = 0;
-      redraw(() => element('students').querySelector(`button[data-sort="${sortedBy}"]`).focus());
+      table.sortedBy = button.dataset.sort;
+      table.shownFrom = 0;
+      redraw(() => element('students').querySelector(`button[data-sort="${table.sortedBy}"]`).focus());
     }
   });
   let savedFile = null;
@@ -259,16 +249,16 @@ function setUpPage() {
   element('print').addEventListener('click', () => window.print());
   for (const [id, step] of [['previous', -1], ['next', 1]]) {
     element(id).addEventListener('click', () => {
-      shownFrom = Math.max(0, shownFrom + step * drawn.rowsPerPage);
+      table.shownFrom = Math.max(0, table.shownFrom + step * drawn.rowsPerPage);
       redraw(() => element(id).focus());
     });
   }
   window.addEventListener('beforeprint', () => {
-    printing = true;
+    table.printing = true;
     render();
   });
   window.addEventListener('afterprint', () => {
-    printing = false;
+    table.printing = false;
     render();
   });
   for (const button of document.querySelectorAll('#languages button')) {

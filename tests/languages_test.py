@@ -12,6 +12,7 @@ is then run on a copy of the sources with one text taken out of each table, and 
 """
 import json
 import os
+import pathlib
 import re
 import shutil
 import subprocess
@@ -95,14 +96,16 @@ def program_gaps(root, languages):
     return gaps
 
 
-def words_of(root, path, table, prelude=""):
-    """The keys of a page's table of words in each language, as node reads the script."""
-    script = (prelude + read(root, path) +
+def words_of(root, path, table):
+    """The keys of a page's table of words in each language, as node reads the module."""
+    module = pathlib.Path(root, path).resolve().as_uri()
+    script = (f"const {{ {table} }} = await import({json.dumps(module)});"
               f"\nconst keys = (t) => Object.fromEntries(Object.entries(t).map(([k, v]) =>"
               f" [k, v && typeof v === 'object' ? Object.keys(v) : null]));"
               f"\nprocess.stdout.write(JSON.stringify(Object.fromEntries("
               f"Object.entries({table}).map(([l, t]) => [l, keys(t)]))));")
-    done = subprocess.run(["node", "-e", script], capture_output=True, text=True, check=True)
+    done = subprocess.run(["node", "--input-type=module", "-e", script], capture_output=True,
+                          text=True, check=True)
     return json.loads(done.stdout)
 
 
@@ -180,12 +183,11 @@ def packaging_gaps(root, languages):
 
 def gaps_in(root, languages):
     reference = languages[0]
-    page_words = words_of(root, "console/web/words.js", "pageTexts")
-    report_words = words_of(root, "teacher/class-report-words.js", "texts",
-                            "const rtgReport = { steps: [], causes: [] };\n")
+    page_words = words_of(root, "page/words.js", "pageTexts")
+    report_words = words_of(root, "teacher/class-report-words.js", "texts")
     return (program_gaps(root, languages)
-            + words_gaps("console/web/words.js", page_words, languages, reference)
-            + button_gaps(root, "console/web/page.html", languages)
+            + words_gaps("page/words.js", page_words, languages, reference)
+            + button_gaps(root, "page/page.html", languages)
             + words_gaps("teacher/class-report-words.js", report_words, languages, reference)
             + button_gaps(root, "teacher/class-report.html", languages)
             + packaging_gaps(root, languages))
@@ -196,7 +198,7 @@ def with_texts_taken_out(root, languages):
     check must name each."""
     last = languages[-1]
     copy = tempfile.mkdtemp()
-    for path in ("exercise", "app", "console/web", "teacher", "packaging"):
+    for path in ("exercise", "app", "page", "teacher", "packaging"):
         shutil.copytree(os.path.join(root, path), os.path.join(copy, path),
                         ignore=shutil.ignore_patterns("node_modules"))
     header_path = os.path.join(copy, "exercise/texts.hpp")
@@ -207,13 +209,13 @@ def with_texts_taken_out(root, languages):
     header = header[:start] + re.sub(r"\n    \.usage = [^\n]*(\n        \"[^\n]*)*", "", header[start:], count=1)
     with open(header_path, "w", encoding="utf-8") as file:
         file.write(header)
-    words = read(copy, "console/web/words.js")
+    words = read(copy, "page/words.js")
     at = words.index(f"  {last}: {{")
     words = words[:at] + re.sub(r"\n    review: [^\n]*", "", words[at:], count=1)
-    with open(os.path.join(copy, "console/web/words.js"), "w", encoding="utf-8") as file:
+    with open(os.path.join(copy, "page/words.js"), "w", encoding="utf-8") as file:
         file.write(words)
     os.remove(os.path.join(copy, man_page_of(last)))
-    return copy, [f"exercise/texts.hpp: {table} lacks .usage", f"console/web/words.js: {last} lacks review",
+    return copy, [f"exercise/texts.hpp: {table} lacks .usage", f"page/words.js: {last} lacks review",
                   f"{man_page_of(last)}: missing, the manual page in {last}"]
 
 

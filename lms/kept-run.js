@@ -28,7 +28,7 @@ function shortestSame(entry) {
 // cut down to what the program judged in it: each accepted answer as the number it read,
 // each refusal counted; lines typed ahead and not yet read stay as typed. If it still does
 // not fit, lines go from the end, and the run says that its position was lost.
-function encodeRun(record, entries, recorded) {
+export function encodeRun(record, entries, recorded) {
   const kept = { v: keptVersion, language: record.language, lines: record.lines,
                  pauses: record.pauses, ended: record.ended, recorded };
   const whole = JSON.stringify(kept);
@@ -93,7 +93,7 @@ function encodeRun(record, entries, recorded) {
 
 // A kept run read back, or null when it cannot be replayed as it is (in a language this page
 // does not have, say).
-function decodeRun(text, isLanguage) {
+export function decodeRun(text, isLanguage) {
   try {
     const kept = JSON.parse(text);
     const usable = kept && (kept.v === 1 || kept.v === keptVersion) &&

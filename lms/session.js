@@ -14,6 +14,14 @@
 // judged it (its step, its entry, accepted or refused, and the mistake recognised). Nothing the
 // program or the page writes is ever read back.
 
+import { claimActivity, clipped, countOf, findApi, restoredFromHistory, timespan, wellFormed }
+  from './api.js';
+import { interactionBudget, trackRun, valuesBetweenCommits } from './interactions.js';
+import { decodeRun } from './kept-run.js';
+
+// Whether the page runs in a course platform at all, before any session is opened.
+export { lmsReachable } from './api.js';
+
 // The platform's session for this page. troubled() is called once, at the first call that
 // fails; isLanguage tells the languages a kept run may be in. Returns null when there is no
 // platform.
@@ -23,7 +31,7 @@
 // what the player would answer is stale), not where another page of this browser holds the
 // activity ('elsewhere'), not where what the platform keeps cannot be read ('unreadable': it
 // stays as it is), and not in review or browse or for a finished run ('readOnly').
-function connectLms(page, troubled, isLanguage) {
+export function connectLms(page, troubled, isLanguage) {
   const passed = [];
   const api = findApi(page, passed);
   if (!api) {

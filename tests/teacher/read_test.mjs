@@ -1,14 +1,16 @@
-'use strict';
-// The class report's reading of downloads (teacher/read.js), under node, without a browser:
-//   node --test tests/teacher/read_test.js
+// The class report's reading of downloads (teacher/reading/), under node, without a browser:
+//   node --test tests/teacher/read_test.mjs
 // Each download is made here as Moodle writes it (tab-separated, fputcsv's quoting, the Polish
 // language pack's headers), then changed as a teacher's spreadsheet or a student would change it.
-const assert = require('node:assert/strict');
-const path = require('node:path');
-const { test } = require('node:test');
+import assert from 'node:assert/strict';
+import { createRequire } from 'node:module';
+import { test } from 'node:test';
 
-const Papa = require(path.join(__dirname, '..', '..', 'teacher', 'node_modules', 'papaparse'));
-const rtgReport = require(path.join(__dirname, '..', '..', 'teacher', 'read.js'));
+import { chosenRecords } from '../../teacher/reading/attempts.js';
+import { readDownloads } from '../../teacher/reading/downloads.js';
+
+// Papa Parse, as the class report carries it: a script of its own, not a module.
+const Papa = createRequire(import.meta.url)('../../teacher/node_modules/papaparse');
 
 const interactions = 6;
 const header = ['Imię / Nazwisko', 'Adres e-mail', 'Próba', 'Rozpoczęte o', 'Ostatni dostęp o',
@@ -31,7 +33,7 @@ const quoted = (field, separator = '\t') =>
 const download = (rows, separator = '\t') => [header, ...rows]
   .map((fields) => fields.map((field) => quoted(field, separator)).join(separator)).join('\n') + '\n';
 const bytes = (text) => new TextEncoder().encode(text).buffer;
-const read = (...texts) => rtgReport.readDownloads(texts.map(bytes), Papa);
+const read = (...texts) => readDownloads(texts.map(bytes), Papa);
 
 const anna = row('Anna Kowalska', 'anna@example.edu', '1', 'Niepełne',
   [['d_obl', '282', 'correct'], ['Theta_alfa-comma', '7,2', 'wrong'], ['Theta_alfa', '7.2', 'correct']]);
@@ -126,7 +128,7 @@ test('re-saved by a spreadsheet: UTF-16, Windows-1250, ; and , and a trailing ta
     ['separated by ,', bytes(download([anna, bartosz, dawid], ','))],
     ['a tab ending every line', bytes(text.replace(/\n/g, '\t\n'))],
   ]) {
-    const report = rtgReport.readDownloads([file], Papa);
+    const report = readDownloads([file], Papa);
     assert.equal(report.problem, undefined, what);
     assert.deepEqual(report.records.map((record) => [record.name, record.progress]),
                      [['Anna Kowalska', 2], ['Bartosz Żak', 1], ['Dawid Nowak', 0]], what);
@@ -137,7 +139,7 @@ test('both activities as one class; the best attempt as the gradebook counts it'
   const english = row('Anna Kowalska', 'anna@example.edu', '1', '100/100', [['Z', '42', 'correct']]);
   const report = read(download([anna, dawid]), download([english, dawid]));
   assert.equal(new Set(report.records.map((record) => record.student)).size, 2);
-  const best = rtgReport.chosenRecords(report, 'best');
+  const best = chosenRecords(report, 'best');
   assert.deepEqual(best.map((record) => [record.name, record.completed]),
                    [['Anna Kowalska', true], ['Dawid Nowak', false]]);
 });

@@ -1,4 +1,6 @@
 // Each judged answer as an interaction, within the room an attempt has for them.
+import { encodeRun } from './kept-run.js';
+
 // Moodle sends a commit as one form; PHP keeps only its first 1,000 variables (max_input_vars)
 // and drops the rest without a word, and the first commit of a resumed session carries every
 // stored interaction again, five fields each. Nothing we send may come near: no commit carries
@@ -6,13 +8,13 @@
 // the default their room.
 const valuesPerCommit = 500;
 // In a long burst of typed-ahead answers, a commit every so many values.
-const valuesBetweenCommits = 100;
+export const valuesBetweenCommits = 100;
 // Fields of one interaction: id, type, student_response, result, latency.
 const fieldsPerInteraction = 5;
 // Interactions per attempt (80): their fields, sent again by a resume's first commit, and a
 // burst's worth of values stay within a commit's values. That first commit is made at once,
 // so it carries little else.
-const interactionBudget = (valuesPerCommit - valuesBetweenCommits) / fieldsPerInteraction;
+export const interactionBudget = (valuesPerCommit - valuesBetweenCommits) / fieldsPerInteraction;
 // Below the budget, room is kept for every step the run has still to pass: its accepted
 // answer and, where refusals were left out, the line that counts them. The run's steps:
 // d_obl, four for each line, Z.
@@ -34,7 +36,7 @@ function entriesOf(line) {
 // What one run tells the platform, from the host's events, through interaction() (the session's
 // writer of one interaction). kept is the run it replays, if any; its judged answers the platform
 // has had already are not recorded again.
-function trackRun(kept, interaction) {
+export function trackRun(kept, interaction) {
   const alreadyRecorded = kept ? kept.recorded : 0;
   const replayedLines = kept && kept.recorded === null ? kept.lines.length : 0;
   let dropped = false;

@@ -1,17 +1,22 @@
 // What the page shows: the transcript as it grows, the state of the run, and its end.
-function promptOutsideReading() {
+import { afterNextPaint, again, controls, ended, endedText, entry, form, notice, scroller, stateLine,
+         transcript } from './elements.js';
+import { words } from './language.js';
+import { lms } from './platform.js';
+
+export function promptOutsideReading() {
   return words.answer;
 }
 
-function setState(state, words) {
+export function setState(state, said) {
   document.body.dataset.state = state;
-  stateLine.textContent = words;
+  stateLine.textContent = said;
   showLatest();
 }
 
 // The transcript's last line, as it grows: the prompt a reading waits at.
-let lastLine = '';
-function show(text, className) {
+export let lastLine = '';
+export function show(text, className) {
   const end = text.lastIndexOf('\n');
   lastLine = end < 0 ? lastLine + text : text.slice(end + 1);
   const node = className ? document.createElement('span') : document.createTextNode(text);
@@ -31,6 +36,9 @@ function show(text, className) {
 // layout of its controls, costly in a page just opened, hold back neither the program's start
 // nor the paint of its first words.
 let controlsAwaited = false;
+export function awaitControls() {
+  controlsAwaited = true;
+}
 function revealControls() {
   controls.hidden = false;
   if (!form.hidden) {
@@ -43,7 +51,7 @@ function revealControls() {
 // after every line would make a long replay take time in the square of its length. Where the
 // page itself scrolls (narrow screens, large text), so does the page.
 let latestShownSoon = false;
-function showLatest() {
+export function showLatest() {
   if (latestShownSoon) {
     return;
   }
@@ -55,8 +63,14 @@ function showLatest() {
   });
 }
 
+// A new run's transcript: empty.
+export function clearTranscript() {
+  transcript.textContent = '';
+  lastLine = '';
+}
+
 // The transcript without its last line, however the program's writes cut it.
-function dropLastLine() {
+export function dropLastLine() {
   for (let node = transcript.lastChild; node; node = transcript.lastChild) {
     const end = node.textContent.lastIndexOf('\n');
     if (end >= 0) {
@@ -68,13 +82,13 @@ function dropLastLine() {
   lastLine = '';
 }
 
-function currentPrompt() {
+export function currentPrompt() {
   return lastLine.trim() || promptOutsideReading();
 }
 
 // The end of a run, or of a kept run shown read-only: the entry line gives way to the
 // closing words and buttons. "Run again" only where a new run may start.
-function showEnd(text, runAgain) {
+export function showEnd(text, runAgain) {
   controlsAwaited = false;
   controls.hidden = false;
   form.hidden = true;
@@ -88,11 +102,11 @@ function showEnd(text, runAgain) {
 
 // In review or browse, the attempt is only shown; a finished run opened again may be
 // followed by a run of practice, which the platform does not record.
-function showReadOnlyEnd() {
+export function showReadOnlyEnd() {
   showEnd(words.review, !lms.reviewing);
 }
 
-function showNothing(text) {
+export function showNothing(text) {
   controls.hidden = false;
   form.hidden = true;
   notice.textContent = text;

@@ -1,4 +1,11 @@
 // One run of the program: the host it runs on, and what the course platform is told.
+import { entry, form, prompt } from './elements.js';
+import { keptRun } from './kept-run.js';
+import { language, words } from './language.js';
+import { lms } from './platform.js';
+import { currentPrompt, dropLastLine, lastLine, promptOutsideReading, setState, show, showEnd,
+         showReadOnlyEnd } from './view.js';
+
 // Made when the program first writes: a legacy encoding's decoder has tables to load, which
 // would hold back the program's start.
 let decoder = null;
@@ -11,7 +18,7 @@ const typedText = new TextDecoder();
 // A kept run is replayed: its lines are entered at once and the pauses it served are skipped,
 // so that the same engine shows the same transcript and goes on live where the run was.
 // readOnly: the kept run is only shown, up to where it stopped, and nothing more is asked.
-function newRun(kept, readOnly) {
+export function newRun(kept, readOnly) {
   const record = { lines: kept ? kept.lines.slice() : [], pauses: kept ? kept.pauses : 0,
                    ended: kept ? kept.ended : false, language };
   // What the course platform is told of this run, when it records it.

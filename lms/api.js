@@ -30,7 +30,7 @@ function apiAbove(start, passed) {
   return null;
 }
 
-function findApi(page, passed = []) {
+export function findApi(page, passed = []) {
   const found = apiAbove(page, passed);
   if (found) {
     return found;
@@ -48,7 +48,7 @@ function findApi(page, passed = []) {
 // Forward). Moodle's player page may be cached, and it carries its launch values in itself:
 // shown again, it hands out those of its first opening (a finished attempt as "not attempted",
 // with no run), and whatever is written over them replaces what the platform keeps now.
-function restoredFromHistory(windows) {
+export function restoredFromHistory(windows) {
   return windows.some((shown) => {
     try {
       const [navigation] = shown.performance.getEntriesByType('navigation');
@@ -62,7 +62,7 @@ function restoredFromHistory(windows) {
 // Settles true once this page holds the activity for itself, false while another tab or window
 // of this browser holds it (two pages writing to one attempt would mix their runs). The hold
 // ends with the page. A browser without Web Locks cannot tell: the page takes the activity.
-function claimActivity(page) {
+export function claimActivity(page) {
   return new Promise((resolve) => {
     try {
       page.navigator.locks.request(`rtg-weryfikator ${page.location.pathname}`,
@@ -79,12 +79,12 @@ function claimActivity(page) {
 // What may be sent: a lone half of a surrogate pair (which the player's encodeURIComponent
 // throws on, losing the whole save) becomes U+FFFD; a text cut to a length keeps whole
 // characters.
-function wellFormed(text) {
+export function wellFormed(text) {
   return Array.from(text, (character) =>
     (character.length === 1 && (character.charCodeAt(0) & 0xF800) === 0xD800
       ? '\uFFFD' : character)).join('');
 }
-function clipped(text, limit) {
+export function clipped(text, limit) {
   const end = text.length > limit && (text.charCodeAt(limit - 1) & 0xFC00) === 0xD800
     ? limit - 1 : limit;
   return text.slice(0, end);
@@ -92,7 +92,7 @@ function clipped(text, limit) {
 
 // A length of time as SCORM 1.2 writes it (CMITimespan, in the form Moodle accepts):
 // HH:MM:SS, hours in 2 to 4 digits.
-function timespan(milliseconds) {
+export function timespan(milliseconds) {
   const seconds = Math.min(Math.max(0, Math.floor(milliseconds / 1000)), 9999 * 3600 + 3599);
   const two = (value) => String(value).padStart(2, '0');
   return `${two(Math.floor(seconds / 3600))}:${two(Math.floor(seconds / 60) % 60)}:${two(seconds % 60)}`;
@@ -100,11 +100,11 @@ function timespan(milliseconds) {
 
 // The number of interactions the platform holds, or null where it says something that is no
 // count (then no interaction is written, rather than one at a made-up index).
-function countOf(text) {
+export function countOf(text) {
   return /^(0|[1-9]\d{0,8})$/.test(text) ? Number(text) : null;
 }
 
 // Whether the page runs in a course platform: its API can be reached.
-function lmsReachable(page) {
+export function lmsReachable(page) {
   return findApi(page) !== null;
 }

@@ -1,8 +1,12 @@
 // What the student does on the page: the entry line, keys and taps, and the buttons at the end.
+import { again, byId, entry, form, notice, print, save, scroller, transcript } from './elements.js';
+import { words } from './language.js';
+import { showLatest } from './view.js';
+
 // The line typed is taken by Enter or the button, never by the form's submission: a frame
 // sandboxed without forms blocks that. The form's own submission, where it happens, does the
 // same once.
-function enterLine() {
+function enterLine(run) {
   if (document.body.dataset.state === 'key' || form.hidden || !run) {
     return;
   }
@@ -10,33 +14,38 @@ function enterLine() {
   entry.value = '';
 }
 
-// The handlers, once the page is set up.
-function listenToTheStudent() {
+// The handlers, once the page is set up. runs: the page's run (current(), null before the
+// first) and what starts a new one (start(null)).
+export function listenToTheStudent(runs) {
   entry.addEventListener('keydown', (event) => {
     if (event.key === 'Enter' && !event.isComposing) {
       event.preventDefault();
-      enterLine();
+      enterLine(runs.current());
     }
   });
   byId('submit').addEventListener('click', (event) => {
     event.preventDefault();
-    enterLine();
+    enterLine(runs.current());
     entry.focus();
   });
   form.addEventListener('submit', (event) => {
     event.preventDefault();
-    enterLine();
+    enterLine(runs.current());
   });
 
   const modifiers = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock',
     'ScrollLock', 'OS', 'Fn', 'FnLock', 'Hyper', 'Super', 'Symbol', 'SymbolLock']);
+  const pressed = () => {
+    const run = runs.current();
+    return run !== null && run.press();
+  };
   document.addEventListener('keydown', (event) => {
-    if (!modifiers.has(event.key) && run && run.press()) {
+    if (!modifiers.has(event.key) && pressed()) {
       event.preventDefault();
     }
   }, true);
   document.addEventListener('pointerdown', (event) => {
-    if (run && run.press()) {
+    if (pressed()) {
       event.preventDefault();
     }
   }, true);
@@ -55,7 +64,7 @@ function listenToTheStudent() {
 
   again.addEventListener('click', () => {
     notice.textContent = '';
-    start(null);
+    runs.start(null);
   });
   // The transcript as a UTF-8 text file, made in memory: nothing leaves the device.
   let savedFile = null;

@@ -1,4 +1,6 @@
 // The program's WebAssembly in the page: decoded, inflated, compiled, one instance a run.
+import { byId } from './elements.js';
+
 // The program's WebAssembly, deflated in the page (a zlib stream, in base64, with its size):
 // decoded, inflated by the browser's own DecompressionStream, or where a browser has none
 // (older phones) by the small inflater built into the page, and compiled, where the browser
@@ -7,9 +9,9 @@
 // tasks, which a cold start is busy with. Null until the page has been painted, then the
 // promise of the compiled program; any failure, corrupt data included, comes as its rejection,
 // which each run that waits for it says.
-let programReady = null;
+export let programReady = null;
 // Begins it all; what it returns settles once the compiling has begun, or the program failed.
-function compileProgram() {
+export function compileProgram() {
   const binary = inflatedProgram();
   programReady = binary.then((bytes) => WebAssembly.compile(bytes));
   programReady.catch(() => {});  // said by the run that waits for it
@@ -37,9 +39,12 @@ function decodedBase64(text) {
   return decoded;
 }
 // The deflated data lies between the stream's 2-byte header and its 4-byte checksum, which the
-// small inflater does not check: the page does, as the browser's own inflater would.
-function inflatedByPage(deflated, size) {
-  const binary = rtgInflate(deflated.subarray(2, deflated.length - 4), new Uint8Array(size));
+// small inflater does not check: the page does, as the browser's own inflater would. The
+// inflater (tiny-inflate) is made only here, when first asked for: it builds tables as it is
+// made, which a page whose browser inflates for it never needs.
+async function inflatedByPage(deflated, size) {
+  const { default: inflate } = await import('tiny-inflate');
+  const binary = inflate(deflated.subarray(2, deflated.length - 4), new Uint8Array(size));
   const checksum = new DataView(deflated.buffer, deflated.byteOffset + deflated.length - 4);
   if (binary.length !== size || adler32(binary) !== checksum.getUint32(0)) {
     throw new Error(damaged);
@@ -77,6 +82,18 @@ async function inflatedByBrowser(deflated, size) {
     throw new Error(damaged);
   }
   return binary;
+}
+
+// The program's script, put in the page: it defines createRtgWeryfikator, which makes a run.
+export function putProgramInPage() {
+  const script = document.createElement('script');
+  script.textContent = byId('program').content.textContent;
+  document.body.appendChild(script);
+}
+
+// A run of the compiled program, on the host given: an instance of its own.
+export function runProgram(host, program) {
+  window.createRtgWeryfikator({ rtgHost: host, instantiateWasm: instanceOf(program) });
 }
 
 // How the program's runtime gets its instance: made at once from the module compiled before.

@@ -1,5 +1,5 @@
 // The page's own words in each language of the program (the program brings its own).
-const pageTexts = {
+export const pageTexts = {
   pl: {
     // The tab's title, and the page's heading.
     title: 'Program weryfikujący poprawność obliczeń do ćwiczenia nr 2 - Rentgenografia',
@@ -76,5 +76,5 @@ const pageTexts = {
   },
 };
 
-const languageKey = 'rtg-weryfikator-language';
-const isLanguage = (code) => Object.keys(pageTexts).includes(code);
+export const languageKey = 'rtg-weryfikator-language';
+export const isLanguage = (code) => Object.keys(pageTexts).includes(code);

@@ -1,14 +1,19 @@
 // The page's language: from the kept run, the address or the tab; switched on request.
-let language = 'pl';
+import { again, byId, changeAttribute, changeText, entry, languages, notice, print, save, scroller,
+         switchNo, switchQuestion, switchYes, transcript } from './elements.js';
+import { lms } from './platform.js';
+import { isLanguage, languageKey, pageTexts } from './words.js';
+
+export let language = 'pl';
 // Whether the tab's memory of the language has been read: only then is it written.
 let languageSettled = false;
-let words = pageTexts.pl;
+export let words = pageTexts.pl;
 
 // The language of the run the platform keeps, else the one asked for by the address (#en,
 // #pl), else Polish. The address keeps the language chosen (see useLanguage), so that a reload
 // paints in it at once; the tab's memory of it is read only after the first paint, since the
 // tab's storage is slow to open (see languageKept).
-function languageAsked() {
+export function languageAsked() {
   if (lms && lms.kept) {
     return lms.kept.language;
   }
@@ -28,6 +33,17 @@ function languageKept() {
     return null;
   }
 }
+// Once the page has been painted: the language this tab chose before, where the address could not
+// keep it, is taken; else the language the page is in is kept in the tab's memory from now on.
+export function settleLanguage() {
+  const chosenBefore = languageKept();
+  languageSettled = true;
+  if (chosenBefore && chosenBefore !== language) {
+    useLanguage(chosenBefore);
+  } else {
+    rememberLanguage();
+  }
+}
 function rememberLanguage() {
   try {
     if (!lms) {
@@ -40,7 +56,7 @@ function rememberLanguage() {
 
 // The page in the language chosen: its words, the document's language, the switch, the
 // address (so that a reload or a shared link keeps it) and the tab's memory of it.
-function useLanguage(chosen) {
+export function useLanguage(chosen) {
   language = chosen;
   words = pageTexts[chosen];
   changeAttribute(document.documentElement, 'lang', chosen);
@@ -73,12 +89,14 @@ function useLanguage(chosen) {
 }
 
 // Another language starts a new run in it. Once the student has answered something, the page
-// asks first, in the language chosen, and the run goes on unless they say so.
+// asks first, in the language chosen, and the run goes on unless they say so. runs: the page's
+// run (current(), null before the first) and what starts a new one (start(null)).
 let languageAsking = null;
-function switchLanguage(chosen) {
+function switchLanguage(chosen, runs) {
   if (chosen === language || !isLanguage(chosen) || languages.hidden) {
     return;
   }
+  const run = runs.current();
   if (run !== null && run.underWay() && run.answered()) {
     askBeforeSwitching(chosen);
     return;
@@ -86,7 +104,7 @@ function switchLanguage(chosen) {
   useLanguage(chosen);
   notice.textContent = '';
   if (run) {
-    start(null);
+    runs.start(null);
   }
 }
 // The question in the language chosen; each answer in both, since the student may read only
@@ -102,19 +120,20 @@ function askBeforeSwitching(chosen) {
   switchQuestion.hidden = false;
   switchNo.focus();
 }
-function closeSwitchQuestion() {
+export function closeSwitchQuestion() {
   languageAsking = null;
   switchQuestion.hidden = true;
 }
 
-// The language buttons, the switch's question and the address's #en or #pl.
-function listenForLanguageChoice() {
+// The language buttons, the switch's question and the address's #en or #pl; runs as for
+// switchLanguage.
+export function listenForLanguageChoice(runs) {
   switchYes.addEventListener('click', () => {
     const chosen = languageAsking;
     closeSwitchQuestion();
     if (chosen) {
       useLanguage(chosen);
-      start(null);
+      runs.start(null);
       notice.textContent = words.switched;
     }
   });
@@ -125,7 +144,7 @@ function listenForLanguageChoice() {
     entry.focus();
   });
   for (const button of document.querySelectorAll('#languages button')) {
-    button.addEventListener('click', () => switchLanguage(button.dataset.language));
+    button.addEventListener('click', () => switchLanguage(button.dataset.language, runs));
   }
-  window.addEventListener('hashchange', () => switchLanguage(location.hash.slice(1) || 'pl'));
+  window.addEventListener('hashchange', () => switchLanguage(location.hash.slice(1) || 'pl', runs));
 }

@@ -1,8 +1,21 @@
 // The page's start: first paint, set-up, each run, and the course platform's session.
-// The course platform, when the page runs in one (lms-*.js); null when the page is alone. There
-// the platform keeps the run, and the tab keeps nothing.
-let lms = null;
+import { afterNextPaint, byId, changeText, controls, ended, entry, form, languages, notice,
+         prompt } from './elements.js';
+import { listenToTheStudent } from './input.js';
+import { keptRun } from './kept-run.js';
+import { closeSwitchQuestion, language, languageAsked, listenForLanguageChoice, settleLanguage,
+         useLanguage, words } from './language.js';
+import { connectPlatform, inPlatform, lms } from './platform.js';
+import { compileProgram, programReady, putProgramInPage, runProgram } from './program.js';
+import { newRun } from './run-host.js';
+import { awaitControls, clearTranscript, promptOutsideReading, setState, show, showEnd,
+         showNothing } from './view.js';
+import { isLanguage } from './words.js';
+
+// The run on the page, null before the first.
 let run = null;
+// What the page's handlers may do with it: see it, and start a new one.
+const runs = { current: () => run, start: (kept) => start(kept) };
 
 // A new run, or a kept one replayed. readOnly: the kept run only shown.
 function start(kept, readOnly) {
@@ -13,8 +26,7 @@ function start(kept, readOnly) {
     run.abandon();
   }
   closeSwitchQuestion();
-  transcript.textContent = '';
-  lastLine = '';
+  clearTranscript();
   entry.value = '';
   ended.hidden = true;
   form.hidden = Boolean(readOnly);
@@ -22,7 +34,7 @@ function start(kept, readOnly) {
   setState('starting', '');
   // The first run's entry line comes with its first words; a later run's is there already.
   if (controls.hidden) {
-    controlsAwaited = true;
+    awaitControls();
   } else if (!readOnly) {
     entry.focus();
   }
@@ -38,7 +50,7 @@ function start(kept, readOnly) {
   const thisRun = run;
   programReady.then((program) => {
     if (run === thisRun) {
-      createRtgWeryfikator({ rtgHost: thisRun.host, instantiateWasm: instanceOf(program) });
+      runProgram(thisRun.host, program);
     }
   }, (error) => {
     // A program that cannot be made ready cannot be run again either.
@@ -54,16 +66,8 @@ function start(kept, readOnly) {
 // course platform that only shows the attempt (review, browse, a finished run), the run it
 // keeps is shown read-only, and the language stays the run's.
 function startFirstRun() {
-  const program = document.createElement('script');
-  program.textContent = byId('program').content.textContent;
-  document.body.appendChild(program);
-  const chosenBefore = languageKept();
-  languageSettled = true;
-  if (chosenBefore && chosenBefore !== language) {
-    useLanguage(chosenBefore);
-  } else {
-    rememberLanguage();
-  }
+  putProgramInPage();
+  settleLanguage();
   if (lms) {
     lms.ready.then(startFirstRecordedRun);
     return;
@@ -105,9 +109,9 @@ function startFirstRecordedRun() {
 
 // The page's handlers and the course platform's session; returns what starts the first run.
 function setUpPage() {
-  lms = connectLms(window, () => { notice.textContent = words.lmsTrouble; }, isLanguage);
-  listenToTheStudent();
-  listenForLanguageChoice();
+  connectPlatform(() => { notice.textContent = words.lmsTrouble; }, isLanguage);
+  listenToTheStudent(runs);
+  listenForLanguageChoice(runs);
 
   // In a course platform: what is there is committed whenever the page is hidden, and the
   // session ends once, when the page goes (pagehide; never unload, which browsers no longer
@@ -148,7 +152,7 @@ function setUpPage() {
 // tab's memory is read and the first run made ready. A tab opened in the background paints
 // nothing until it is shown, so there it all starts at once.
 const asked = location.hash.slice(1);
-const setUpAtOnce = (isLanguage(asked) && asked !== 'pl') || lmsReachable(window);
+const setUpAtOnce = (isLanguage(asked) && asked !== 'pl') || inPlatform();
 const firstRun = setUpAtOnce ? setUpPage() : null;
 afterNextPaint(() => {
   compileProgram().then(() => (firstRun || setUpPage())());

@@ -1,4 +1,9 @@
 // What this tab keeps of its run, in its own storage, when the page runs alone.
+import { notice } from './elements.js';
+import { words } from './language.js';
+import { lms } from './platform.js';
+import { isLanguage } from './words.js';
+
 // What this tab keeps of its run, so that a phone that discards the tab in the background loses
 // nothing: the lines entered, the pauses served and whether the run has ended. It lives in the
 // tab's sessionStorage only, as long as the tab, and never leaves the device.
@@ -7,7 +12,7 @@
 // replayed as it is is dropped, and the page starts anew and says so. When the tab's storage
 // is full, the last run that fitted stays kept (a reload goes back to that point), and the
 // page says so once.
-const keptRun = {
+export const keptRun = {
   key: 'rtg-weryfikator-run',
   full: false,
   read() {

@@ -1,19 +1,11 @@
-'use strict';
-// The page's bridge to a course platform (console/web/lms-*.js), under node, without a browser:
-//   node --test tests/web/bridge_test.js
+// The page's bridge to a course platform (lms/), under node, without a browser:
+//   node --test tests/web/bridge_test.mjs
 // It is given what the host gives it (the lines taken and each answer as the program judged it)
 // and a platform's API that keeps what it is told; what it records is read back from there.
-const assert = require('node:assert/strict');
-const fs = require('node:fs');
-const path = require('node:path');
-const { test } = require('node:test');
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
 
-const web = path.join(__dirname, '..', '..', 'console', 'web');
-// The bridge's parts share one scope in the page, as here.
-const { connectLms } = new Function(
-  ['lms-api.js', 'lms-kept-run.js', 'lms-interactions.js', 'lms-session.js']
-    .map((part) => fs.readFileSync(path.join(web, part), 'utf8')).join('\n') +
-  '\nreturn { connectLms };')();
+import { connectLms } from '../../lms/session.js';
 
 // A platform that accepts everything and keeps it, launched with the values given.
 function platform(launched = {}) {

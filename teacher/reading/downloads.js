@@ -1,0 +1,40 @@
+// Reading Moodle's Interactions report of the verifier's activity (its text download, or what a
+// spreadsheet saved of it): pure functions, with no page, so that the same code reads a download
+// in the page, in a worker beside it (a big class's file is read there, the page answering
+// meanwhile), and under node in the tests. readDownloads(files, Papa) takes each file's bytes
+// and the parser (Papa Parse), and gives the class, or the reason it is none; digest
+// (counting.js) works out what the page draws of it.
+//
+// Moodle writes the report's headers in the teacher's language, so its columns are found by
+// their structure and contents: the interactions' columns are the ones whose headers end in
+// an index (0, 1, 2, ...), each index with the same set of one to four columns; which of them
+// is the question (the interaction's id), the response or the result is read from what they
+// hold. The columns before them are, in order: the name, the site's identity fields, the
+// attempt, its start, its last access, its score and its status.
+import { decoded } from './parse.js';
+import { readReport } from './report.js';
+
+// The downloads read as one class (the Polish and the English activity's, say), or the
+// reason one of them cannot be (a key of the page's texts). Never a throw: a file that breaks
+// the reading is one that cannot be read.
+export function readDownloads(files, Papa) {
+  const reads = files.map((bytes) => {
+    try {
+      return readReport(decoded(new Uint8Array(bytes)), Papa);
+    } catch (error) {
+      return { problem: 'unreadable' };
+    }
+  });
+  const failed = reads.find((read) => read.problem);
+  if (failed) {
+    return failed;
+  }
+  return {
+    records: reads.flatMap((read) => read.records),
+    identityTitles: reads[0].identityTitles,
+    answered: reads.some((read) => read.answered),
+    rowsLeftOut: reads.reduce((sum, read) => sum + read.rowsLeftOut, 0),
+    answersLeftOut: reads.reduce((sum, read) => sum + read.answersLeftOut, 0),
+    shared: [...new Set(reads.flatMap((read) => read.shared))],
+  };
+}

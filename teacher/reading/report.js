@@ -1,0 +1,117 @@
+// One download read: a record for each of its rows, each student told apart.
+import { attemptSteps } from './attempts.js';
+import { interactionColumns, kindsOf } from './columns.js';
+import { parse, unescaped } from './parse.js';
+import { idPattern } from './steps.js';
+
+// A status that says the attempt is complete: Moodle's words for it (in English and in the
+// Polish language pack), or the score it writes there once the attempt has one ("100/100").
+const completedWords = new Set(['completed', 'passed', 'ukończone', 'zakończone', 'zaliczone',
+                                'udane']);
+const isScore = (status) => /^\d+(\.\d+)?(\/\d+(\.\d+)?)?$/.test(status);
+const saysCompleted = (status) => completedWords.has(status.toLowerCase()) || isScore(status);
+const ourResults = new Set(['correct', 'wrong', 'neutral']);
+
+// The report read: one record per row (a student's attempt, or a student with none), or the
+// reason it cannot be. Interactions that are not ours are left out and counted, and so are
+// rows that hold nothing else.
+export function readReport(text, Papa) {
+  const parsed = parse(text, Papa);
+  if (parsed.problem) {
+    return parsed;
+  }
+  const [header, ...rows] = parsed.rows;
+  const layout = interactionColumns(header);
+  const attemptColumn = layout ? layout.first - 5 : -1;
+  if (!layout || rows.length === 0 ||
+      !rows.every((row) => /^(\d+|-)$/.test((row[attemptColumn] || '').trim()))) {
+    return { problem: 'notReport' };
+  }
+  const kinds = kindsOf(rows, layout);
+  const answered = kinds.some((kind) => kind !== 'empty');
+  if (kinds.includes('foreign-question')) {
+    return { problem: 'otherActivity' };
+  }
+  if (answered && (!kinds.includes('question') || !kinds.includes('result'))) {
+    return { problem: 'responsesOnly' };
+  }
+  const at = (kind) => kinds.indexOf(kind);
+  let rowsLeftOut = 0;
+  let answersLeftOut = 0;
+  const students = studentsOf(rows, attemptColumn);
+  const read = [];
+  rows.forEach((row, rowIndex) => {
+    const interactions = [];
+    let foreign = 0;
+    for (let index = 0; answered && index < layout.count; index += 1) {
+      const base = layout.first + index * layout.stems.length;
+      const id = unescaped((row[base + at('question')] || '').trim());
+      const result = unescaped((row[base + at('result')] || '').trim());
+      if (id === '' && result === '') {
+        continue;
+      }
+      if (!idPattern.test(id) || !ourResults.has(result)) {
+        foreign += 1;
+        continue;
+      }
+      interactions.push({
+        id,
+        response: at('response') >= 0 ? unescaped(row[base + at('response')] || '') : '',
+        result,
+      });
+    }
+    if (foreign > 0 && interactions.length === 0) {
+      rowsLeftOut += 1;
+      return;
+    }
+    answersLeftOut += foreign;
+    const attempt = row[attemptColumn].trim();
+    const status = row[layout.first - 1].trim();
+    const steps = attemptSteps(interactions);
+    read.push({
+      name: row[0],
+      identity: row.slice(1, attemptColumn).map(unescaped),
+      student: students[rowIndex],
+      attempt: attempt === '-' ? null : Number(attempt),
+      status: isScore(status) ? null : status,
+      ...steps,
+      completed: attempt !== '-' && (steps.accepted || saysCompleted(status)),
+    });
+  });
+  const shared = sharedNames(read, attemptColumn > 1);
+  return { records: read, identityTitles: header.slice(1, attemptColumn), answered,
+           rowsLeftOut, answersLeftOut, shared };
+}
+
+// Which student each row is: the name and identity, and which of the students so named.
+// Students of the same name and identity are told apart by their attempts: Moodle writes each
+// student's rows together, and no attempt number twice for one. The same student in the
+// downloads of two activities (the Polish and the English) is one student.
+function studentsOf(rows, attemptColumn) {
+  const current = new Map();
+  return rows.map((row) => {
+    const person = row.slice(0, attemptColumn).map(unescaped);
+    const key = JSON.stringify(person);
+    const attempt = row[attemptColumn].trim();
+    let student = current.get(key);
+    if (!student || student.attempts.has(attempt)) {
+      student = { id: JSON.stringify([person, student ? student.number + 1 : 0]),
+                  number: student ? student.number + 1 : 0, attempts: new Set() };
+      current.set(key, student);
+    }
+    student.attempts.add(attempt);
+    return student.id;
+  });
+}
+
+// The names that more than one student has, where no identity field tells them apart.
+function sharedNames(records, identified) {
+  if (identified) {
+    return [];
+  }
+  const studentsNamed = new Map();
+  for (const record of records) {
+    studentsNamed.set(record.name, (studentsNamed.get(record.name) || new Set()).add(record.student));
+  }
+  return [...studentsNamed].filter(([, named]) => named.size > 1).map(([name]) => name);
+}
