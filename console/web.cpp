@@ -1,6 +1,7 @@
 // The console in a web page, or under node on the command line: a small JavaScript host
-// (console/web/) writes the bytes, hands over typed input, sleeps and waits for the key. The
-// program blocks where it always does; each blocking call awaits the host (Asyncify).
+// (page/run-host.js, console/web/node_host.js) writes the bytes, hands over typed input, sleeps
+// and waits for the key. The program blocks where it always does; each blocking call awaits the
+// host (Asyncify).
 #include <emscripten.h>
 
 #include <algorithm>

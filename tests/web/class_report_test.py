@@ -12,7 +12,8 @@ headers, every column or a subset, responses HTML-escaped, a student with no att
 must give the counts and every student's row as the class was designed; read the two samples
 Moodle's own player gave; say one sentence for a report of responses only, an empty file, a
 file that is no report, another activity's report and a spreadsheet; save the students' table
-as CSV; send nothing; and pass axe-core.
+as CSV; read and draw the class itself where the browser gives it no worker; send nothing; and
+pass axe-core.
 """
 import csv
 import io
@@ -247,6 +248,17 @@ def generated_reports(engine, reports, screenshots):
               f"{key}: no word to tick the summaries of question and result: {message(engine)!r}")
         check(engine.script("return document.getElementById('results').hidden"),
               f"{key}: results shown without the questions")
+
+
+def without_a_worker(engine, page, reports):
+    """Where the browser gives the page no worker, the page reads and keeps the class itself, and
+    draws it as the worker would have had it drawn."""
+    engine.open(page)
+    wait_for(lambda: engine.script("return document.getElementById('file') !== null"),
+             "the page set up again")
+    engine.script("window.Worker = undefined")
+    load(engine, reports[("pl", "qras")])
+    check_class(engine, "without a worker")
 
 
 def printed_to_pdf(engine, screenshots):
@@ -532,10 +544,12 @@ def main(engine_name, page, package, english_package, samples_dir, screenshots):
         many_students(engine, reports, screenshots)
         samples(engine, samples_dir)
         not_reports(engine)
-        errors = engine.driver_errors()
-        check(not errors, f"{engine.name}: console errors: {errors}")
         requests = [url for url in engine.network_requests() if url not in before]
         check(not requests, f"{engine.name}: network requests: {requests}")
+        # The page opened again (the one request it makes), and given no worker.
+        without_a_worker(engine, page, reports)
+        errors = engine.driver_errors()
+        check(not errors, f"{engine.name}: console errors: {errors}")
     finally:
         engine.quit()
         lms.close()
