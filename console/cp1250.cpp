@@ -1,8 +1,29 @@
 #include "cp1250.hpp"
 
+#include <algorithm>
+
 namespace rtg::cp1250 {
 
 namespace {
+
+// What stands for a character the code page does not hold; no answer contains it.
+constexpr char not_in_code_page = '?';
+
+char byte_for(char32_t code_point) {
+  if (code_point < 0x80) {
+    return static_cast<char>(code_point);
+  }
+  const auto* found = std::find(upper_half.begin(), upper_half.end(), code_point);
+  return found == upper_half.end() ? not_in_code_page
+                                   : static_cast<char>(0x80 + (found - upper_half.begin()));
+}
+
+constexpr bool is_high_surrogate(char16_t unit) {
+  return (unit & 0xFC00) == 0xD800;
+}
+constexpr bool is_low_surrogate(char16_t unit) {
+  return (unit & 0xFC00) == 0xDC00;
+}
 
 void append_utf8(std::string& out, char32_t code_point) {
   if (code_point < 0x80) {
@@ -34,6 +55,21 @@ std::u16string to_utf16(std::string_view bytes) {
   for (const char byte : bytes) {
     // Every character of the code page lies in the Basic Multilingual Plane.
     out += static_cast<char16_t>(to_code_point(byte));
+  }
+  return out;
+}
+
+std::string from_utf16(std::u16string_view typed) {
+  std::string out;
+  out.reserve(typed.size());
+  for (std::size_t at = 0; at < typed.size(); ++at) {
+    const char16_t unit = typed[at];
+    if (is_high_surrogate(unit) && at + 1 < typed.size() && is_low_surrogate(typed[at + 1])) {
+      ++at;  // a character beyond the Basic Multilingual Plane, which the code page has none of
+      out += not_in_code_page;
+      continue;
+    }
+    out += byte_for(unit);  // a lone surrogate is in no code page either
   }
   return out;
 }

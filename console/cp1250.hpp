@@ -111,4 +111,10 @@ std::string to_utf8(std::string_view bytes);
 // UTF-16 for the Windows console.
 std::u16string to_utf16(std::string_view bytes);
 
+// What was typed at the Windows console (UTF-16) as the bytes the program reads: each character
+// the code page holds as its byte, and any other as '?', one for each character (a pair of
+// surrogates is one). Never a look-alike for another character: a full-width digit, a
+// superscript two or a minus sign is no digit or hyphen here, as it is on no other system.
+std::string from_utf16(std::u16string_view typed);
+
 }  // namespace rtg::cp1250

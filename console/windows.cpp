@@ -129,6 +129,13 @@ void wait_on_console(HANDLE keyboard) {
 // What the console gives when Ctrl+Z ends the input.
 constexpr wchar_t end_of_input = 0x1A;
 
+// Ctrl+C typed at the console ends the program as Windows ends a console program for it, with
+// nothing said (the console's own handler does the same on a thread of its own, where there is
+// one: Wine has none): the reading it cut short is no end of the input.
+[[noreturn]] void end_as_interrupted() {
+  ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+}
+
 // One line typed at the console, as Windows-1250 bytes ending in LF; empty when the input has
 // ended (Ctrl+Z, as a console's text mode has it, or the console is gone). The console echoes
 // and edits the line itself. Ctrl+J ends a line as Enter does: a Unix terminal under Wine turns
@@ -142,7 +149,11 @@ std::string read_console_line(HANDLE console, bool& ended) {
   control.nLength = sizeof(control);
   control.dwCtrlWakeupMask = 1U << L'\n';
   DWORD got = 0;
-  if (ReadConsoleW(console, line.data(), line_space, &got, &control) == 0 || got == 0) {
+  const bool read = ReadConsoleW(console, line.data(), line_space, &got, &control) != 0;
+  if (read && got == 0) {
+    end_as_interrupted();  // only Ctrl+C (or Ctrl+Break) ends a reading with nothing read
+  }
+  if (!read) {
     ended = true;
     return {};
   }
@@ -159,18 +170,10 @@ std::string read_console_line(HANDLE console, bool& ended) {
   if (line.size() >= 2 && line.ends_with(L"\r\n")) {
     line.erase(line.size() - 2, 1);
   }
-  if (line.empty()) {
-    return {};
-  }
-  // What Windows-1250 has no letter for comes as '?', which no answer contains.
-  constexpr UINT windows_1250 = 1250;
-  const auto wide_size = static_cast<int>(line.size());
-  const int size =
-      WideCharToMultiByte(windows_1250, 0, line.data(), wide_size, nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-  WideCharToMultiByte(windows_1250, 0, line.data(), wide_size, bytes.data(), size, nullptr,
-                      nullptr);
-  return bytes;
+  // Each character as the code page has it, and what it has no letter for as '?', which no
+  // answer contains; never a look-alike (Windows' own conversion would take a full-width digit
+  // for a digit, and accept what every other system refuses).
+  return cp1250::from_utf16({reinterpret_cast<const char16_t*>(line.data()), line.size()});
 }
 
 }  // namespace

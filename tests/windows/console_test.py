@@ -1,24 +1,30 @@
 """The Windows build's console path under Wine, on a terminal that tmux renders.
 
-Usage: python3 console_test.py keys|run|arguments|ahead PROGRAM PROBE DATA_DIR -- WINE_COMMAND...
+Usage: python3 console_test.py keys|run|arguments|ahead|lookalikes|interrupt PROGRAM PROBE DATA_DIR
+         -- WINE_COMMAND...
 
 "keys" presses each kind of key at the key wait, with standard input on the console and
 redirected from a file; "run" goes through the whole exercise; "arguments" answers the arguments
 in a console of the program's own (as Explorer or a shortcut opens one, closing with the program),
 where it waits for a key before it ends, and in a shell's console, where it does not; "ahead"
-types two answers during the opening texts on a terminal left as Wine leaves it (below). PROGRAM
+types two answers during the opening texts on a terminal left as Wine leaves it (below);
+"lookalikes" types characters that look like digits, signs and blanks, each refused as it is on
+every other system; "interrupt" presses Ctrl+C at a question, which ends the program as Ctrl+C
+ends a Windows console program, with no word of the input ending. PROGRAM
 is rtg-weryfikator.exe, PROBE the key-wait probe (it announces the wait, waits for one key and
 says so), DATA_DIR the tests' data, and WINE_COMMAND how to start a Windows program.
 
 Wine's console on a Unix terminal keeps the terminal's line discipline while the program is not
-reading, so it would echo keys as they are typed and turn Enter into Ctrl+J. A Windows console's
-keyboard has no such discipline; so that Wine shows what Windows shows, each program is started
-on a terminal without line mode, echo or CR-to-LF translation, and the terminal is made sane
-again afterwards. "ahead" keeps the terminal's line discipline, as a student's terminal has it
+reading, so it would echo keys as they are typed, turn Enter into Ctrl+J and Ctrl+C into a Unix
+signal. A Windows console's keyboard has no such discipline (Ctrl+C is a key that the console
+acts on); so that Wine shows what Windows shows, each program is started on a terminal without
+line mode, echo, CR-to-LF translation or signal keys, and the terminal is made sane again
+afterwards. "ahead" keeps the terminal's line discipline, as a student's terminal has it
 under Wine: the answers typed ahead reach the console with each Enter as Ctrl+J, and must still
 come out after their prompts, each on its line, as they do on Linux.
 """
 import os
+import re
 import shlex
 import subprocess
 import sys
@@ -42,7 +48,7 @@ class Terminal:
         # pane closes after a while whatever happens, and its hangup ends the program. (Not with
         # timeout(1), which would put the program in the background of its own terminal.)
         script = (f"(sleep {PANE_BOUND}; tmux -L {self.socket} kill-server) >/dev/null 2>&1 & "
-                  f"{'' if line_discipline else 'stty -icanon -echo -icrnl; '}"
+                  f"{'' if line_discipline else 'stty -icanon -echo -icrnl -isig; '}"
                   f"{command}; echo EXIT=$?; stty sane; "
                   "read -t 1 -r -n 50 rest; echo \"LEFT=[$rest]\"; wait")
         self.tmux("new-session", "-d", "-x", str(WIDTH), "-y", "60", "bash", "--norc", "-c", script)
@@ -162,6 +168,58 @@ def typed_ahead_case(program, data, wine):
         terminal.close()
 
 
+# Typed at the first question: look-alikes of "282", "7.2" and "7,2" (full-width digits, a
+# superscript two, a full-width full stop and comma, a minus sign, an ideographic space), each
+# no number on any other system; then 282 itself.
+LOOKALIKES = ["\uff12\uff18\uff12", "28\u00b2", "\uff17\uff0e\uff12", "\u2212" "282",
+              "282\u3000", "7\uff0c" "2"]
+NOT_A_NUMBER = "Dla programu to nie jest liczba tylko ciąg znaków"
+
+
+def lookalikes_case(program, wine):
+    terminal = Terminal(f"{wine} {shlex.quote(program)}")
+    try:
+        for count, typed in enumerate(LOOKALIKES + ["282"]):
+            check(wait_until(lambda: terminal.screen().count("d_obl [pm] =") == count + 1),
+                  f"{typed!r}: d_obl not asked for the {count + 1}. time:\n{terminal.screen()}")
+            terminal.type(typed)
+            terminal.press("Enter")
+        check(terminal.wait_for("Theta_alfa ="), f"282 did not lead on:\n{terminal.screen()}")
+        screen = terminal.screen()
+        check(screen.count(NOT_A_NUMBER) == len(LOOKALIKES),
+              f"not every look-alike refused as no number:\n{screen}")
+    finally:
+        terminal.close()
+
+
+# The status Wine gives a program that Ctrl+C ended (STATUS_CONTROL_C_EXIT, 0xC000013A, as a
+# Unix status takes its last byte).
+CONTROL_C_STATUS = 0xC000013A & 0xFF
+
+
+def interrupt_case(program, wine):
+    terminal = Terminal(f"{wine} {shlex.quote(program)}")
+    try:
+        check(terminal.wait_for("d_obl [pm] ="), "the first question was not asked")
+        terminal.press("C-c")
+        check(terminal.wait_for("EXIT=", 20), f"Ctrl+C did not end the program:\n{terminal.screen()}")
+        screen = terminal.screen()
+        check(re.search(rf"\bEXIT={CONTROL_C_STATUS}$", screen, re.M) is not None,
+              f"Ctrl+C did not end it as it ends a console program:\n{screen}")
+        check("Dane wejściowe" not in screen, f"Ctrl+C was taken for the input's end:\n{screen}")
+    finally:
+        terminal.close()
+
+
+def wait_until(condition, seconds=60.0):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if condition():
+            return True
+        time.sleep(0.1)
+    return False
+
+
 # Arguments, what the program says, how it asks for the key in a console of its own, its status.
 ARGUMENT_CASES = [
     (["--bogus"], "rtg-weryfikator: unknown argument: --bogus",
@@ -211,6 +269,10 @@ def main(arguments):
         arguments_cases(program, wine)
     elif part == "ahead":
         typed_ahead_case(program, data, wine)
+    elif part == "lookalikes":
+        lookalikes_case(program, wine)
+    elif part == "interrupt":
+        interrupt_case(program, wine)
     else:
         whole_run_case(program, data, wine)
     return finish()
