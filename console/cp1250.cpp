@@ -1,22 +1,11 @@
 #include "cp1250.hpp"
 
-#include <algorithm>
-
 namespace rtg::cp1250 {
 
 namespace {
 
 // What stands for a character the code page does not hold; no answer contains it.
 constexpr char not_in_code_page = '?';
-
-char byte_for(char32_t code_point) {
-  if (code_point < 0x80) {
-    return static_cast<char>(code_point);
-  }
-  const auto* found = std::find(upper_half.begin(), upper_half.end(), code_point);
-  return found == upper_half.end() ? not_in_code_page
-                                   : static_cast<char>(0x80 + (found - upper_half.begin()));
-}
 
 constexpr bool is_high_surrogate(char16_t unit) {
   return (unit & 0xFC00) == 0xD800;
@@ -69,7 +58,7 @@ std::string from_utf16(std::u16string_view typed) {
       out += not_in_code_page;
       continue;
     }
-    out += byte_for(unit);  // a lone surrogate is in no code page either
+    out += byte_of(unit).value_or(not_in_code_page);  // a lone surrogate is in no code page either
   }
   return out;
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -43,9 +44,8 @@ constexpr char32_t to_code_point(char byte) {
   return mapped == 0 ? char32_t{0xFFFD} : mapped;
 }
 
-// The byte for a code point. Throws (a compile error in a constant expression) when the code
-// page has no such character.
-constexpr char from_code_point(char32_t code_point) {
+// The byte for a code point; none when the code page has no such character.
+constexpr std::optional<char> byte_of(char32_t code_point) {
   if (code_point < 0x80) {
     return static_cast<char>(code_point);
   }
@@ -53,6 +53,15 @@ constexpr char from_code_point(char32_t code_point) {
     if (upper_half[i] != 0 && upper_half[i] == code_point) {
       return static_cast<char>(0x80 + i);
     }
+  }
+  return std::nullopt;
+}
+
+// The byte for a code point. Throws (a compile error in a constant expression) when the code
+// page has no such character.
+constexpr char from_code_point(char32_t code_point) {
+  if (const auto byte = byte_of(code_point)) {
+    return *byte;
   }
   throw std::invalid_argument("character not in Windows-1250");
 }

@@ -39,6 +39,15 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
+def wait_until(condition, seconds=60.0):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if condition():
+            return True
+        time.sleep(0.1)  # each look at the screen starts a tmux client
+    return False
+
+
 class Terminal:
     """A tmux pane on a server of its own, running one shell command."""
 
@@ -67,12 +76,7 @@ class Terminal:
         self.tmux("send-keys", "-l", text)
 
     def wait_for(self, text, seconds=60.0):
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            if text in self.screen():
-                return True
-            time.sleep(0.1)  # each look at the screen starts a tmux client
-        return False
+        return wait_until(lambda: text in self.screen(), seconds)
 
     def close(self):
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
@@ -209,15 +213,6 @@ def interrupt_case(program, wine):
         check("Dane wejściowe" not in screen, f"Ctrl+C was taken for the input's end:\n{screen}")
     finally:
         terminal.close()
-
-
-def wait_until(condition, seconds=60.0):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if condition():
-            return True
-        time.sleep(0.1)
-    return False
 
 
 # Arguments, what the program says, how it asks for the key in a console of its own, its status.
