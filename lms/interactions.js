@@ -16,8 +16,10 @@ const fieldsPerInteraction = 5;
 // so it carries little else.
 export const interactionBudget = (valuesPerCommit - valuesBetweenCommits) / fieldsPerInteraction;
 // Below the budget, room is kept for every step the run has still to pass: its accepted
-// answer and, where refusals were left out, the line that counts them. The run's steps:
-// d_obl, four for each line, Z.
+// answer and, where refusals were left out, the line that counts them. A refusal keeps room
+// for a whole run more, so that a run started afresh (in another language, say) has every
+// accepted answer recorded however many refusals came before it. The run's steps: d_obl,
+// four for each line, Z.
 const stepsInARun = 10;
 const interactionsKeptPerStep = 2;
 // Refusals recorded at one step: the first few, and every one whose cause was recognised.
@@ -61,6 +63,7 @@ export function trackRun(kept, interaction) {
 
   // An answer as the program judged it: its step ("d_obl"…), the entry as it was typed, whether
   // it was accepted, and the mistake recognised in a refusal ('' for none).
+  // Says whether an interaction was written for it.
   function judge(step, response, wasAccepted, cause) {
     // The next entry of the lines taken; none where the program read on in an entry it has
     // judged already (the letters after an integer's digits).
@@ -88,9 +91,9 @@ export function trackRun(kept, interaction) {
           interaction(`${step}-refusals`, String(refusalsAt.get(step)), 'neutral', 0,
                       later + 1);
         }
-        interaction(step, response, 'correct', latency, later);
+        return interaction(step, response, 'correct', latency, later);
       }
-      return;
+      return false;
     }
     const refusals = (refusalsAt.get(step) || 0) + 1;
     refusalsAt.set(step, refusals);
@@ -99,11 +102,13 @@ export function trackRun(kept, interaction) {
       leftOutAt.add(step);
     } else if (live(line, ordinal)) {
       const id = idCause ? `${step}-${idCause}` : step;
-      const roomKept = interactionsKeptPerStep * Math.max(0, stepsLeft);
-      if (!interaction(id, response, 'wrong', latency, roomKept)) {
-        leftOutAt.add(step);
+      const roomKept = interactionsKeptPerStep * (Math.max(0, stepsLeft) + stepsInARun);
+      if (interaction(id, response, 'wrong', latency, roomKept)) {
+        return true;
       }
+      leftOutAt.add(step);
     }
+    return false;
   }
 
   return {
@@ -136,9 +141,9 @@ export function trackRun(kept, interaction) {
       leftOutPending += refused;
       judged += refused;
     },
-    // The run as the platform keeps it.
-    encoded(record) {
-      return encodeRun(record, entries, judged);
+    // The run as the platform keeps it, beside the attempt's count of interactions.
+    encoded(record, interactions) {
+      return encodeRun(record, entries, judged, interactions);
     },
     // A run left for another: what it had open is never judged.
     drop() {

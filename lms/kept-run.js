@@ -23,14 +23,15 @@ function shortestSame(entry) {
 }
 
 // The run as suspend_data: its lines (a number in their place stands for so many refused
-// answers left out), the pauses served, whether it ended, its language, and how many judged
-// answers the platform has had. Whole if it fits. Else every line the program has read is
+// answers left out), the pauses served, whether it ended, its language, how many judged
+// answers the platform has had, and how many interactions the attempt holds (a platform may
+// count them wrong on resuming; see the session). Whole if it fits. Else every line the program has read is
 // cut down to what the program judged in it: each accepted answer as the number it read,
 // each refusal counted; lines typed ahead and not yet read stay as typed. If it still does
 // not fit, lines go from the end, and the run says that its position was lost.
-export function encodeRun(record, entries, recorded) {
+export function encodeRun(record, entries, recorded, interactions) {
   const kept = { v: keptVersion, language: record.language, lines: record.lines,
-                 pauses: record.pauses, ended: record.ended, recorded };
+                 pauses: record.pauses, ended: record.ended, recorded, interactions };
   const whole = JSON.stringify(kept);
   if (whole.length <= suspendDataLimit) {
     return whole;
@@ -102,12 +103,16 @@ export function decodeRun(text, isLanguage) {
                                  (Number.isSafeInteger(line) && line > 0)) &&
       Number.isSafeInteger(kept.pauses) && kept.pauses >= 0 && typeof kept.ended === 'boolean' &&
       isLanguage(kept.language) &&
-      (kept.v === 1 || (Number.isSafeInteger(kept.recorded) && kept.recorded >= 0));
+      (kept.v === 1 || (Number.isSafeInteger(kept.recorded) && kept.recorded >= 0)) &&
+      (kept.interactions === undefined ||
+       (Number.isSafeInteger(kept.interactions) && kept.interactions >= 0));
     if (!usable) {
       return null;
     }
-    // A run kept before the count: everything replayed was recorded already.
-    return { ...kept, recorded: kept.v === 1 ? null : kept.recorded, lost: kept.lost === true };
+    // A run kept before the count: everything replayed was recorded already. One kept before
+    // the interactions were counted leaves the platform's count as it is.
+    return { ...kept, recorded: kept.v === 1 ? null : kept.recorded, lost: kept.lost === true,
+             interactions: kept.interactions === undefined ? null : kept.interactions };
   } catch (error) {
     return null;
   }

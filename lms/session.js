@@ -29,8 +29,15 @@ export { lmsReachable } from './api.js';
 // Nothing is written until ready has settled, and then only where standing is 'recording':
 // not where the page was shown again from history ('restored': nothing is even asked, since
 // what the player would answer is stale), not where another page of this browser holds the
-// activity ('elsewhere'), not where what the platform keeps cannot be read ('unreadable': it
-// stays as it is), and not in review or browse or for a finished run ('readOnly').
+// activity ('elsewhere'), not where the platform could not say what it keeps ('unreadable':
+// it stays as it is), and not in review or browse or for a finished run ('readOnly').
+//
+// A kept run that the platform gives but this page cannot replay (another version's, in a
+// language it does not have, or not a run at all) would otherwise shut the student out of
+// the attempt for good: the platform offers a new attempt only once this one is finished.
+// So a new run is recorded in its place (replacedUnreadable says so); the interactions the
+// attempt holds stay. A run kept as ended in an attempt the platform does not hold as
+// completed (its completing commit never arrived) is replayed and completed.
 export function connectLms(page, troubled, isLanguage) {
   const passed = [];
   const api = findApi(page, passed);
@@ -38,6 +45,11 @@ export function connectLms(page, troubled, isLanguage) {
     return null;
   }
   const restored = restoredFromHistory(passed);
+  // A platform that saves only by synchronous requests, which browsers refuse while a page is
+  // being left, and which then moves the attempt to the device until it is synced, even with
+  // the network on: the Moodle app's data model, known by its offline switch. There nothing
+  // is sent as the page goes; each judged answer has been committed when it was judged.
+  const savesOnlySynchronously = typeof api.setOffline === 'function';
   let troubleSaid = false;
   function trouble() {
     if (!troubleSaid) {
@@ -84,8 +96,9 @@ export function connectLms(page, troubled, isLanguage) {
   // Review and browse show the attempt as it is; so does a finished run opened again on a
   // platform that has no review mode. Then nothing of the run is written.
   const reviewing = mode === 'review' || mode === 'browse';
-  const readOnly = reviewing || (kept !== null && kept.ended);
-  const unreadable = suspendData === null || (suspendData !== '' && kept === null);
+  const readOnly = reviewing || (kept !== null && kept.ended && completedBefore);
+  const unreadable = suspendData === null;
+  const replacedUnreadable = Boolean(suspendData) && kept === null;
   let standing = restored ? 'restored' : unreadable ? 'unreadable' : readOnly ? 'readOnly' : '';
   let writing = false;
   // Set once the closing texts are shown: the run is kept as finished, whatever follows.
@@ -119,6 +132,37 @@ export function connectLms(page, troubled, isLanguage) {
     }
   }
 
+  // The Moodle app rebuilds the count of an attempt's interactions from its stored elements
+  // ordered by name as text (interactions.10 before interactions.2): an index equal to the
+  // count adds one, an index above it makes the count that index less one. With 11 stored it
+  // says 10, and the next interaction would be written over a stored one. Where the count
+  // given is exactly what that makes of the interactions the kept run says the attempt holds,
+  // they are all there: setting again, at the count, a field every one of them has with the
+  // value it has raises the count by one, and changes nothing.
+  function countedAsText(held) {
+    const indexes = Array.from({ length: held }, (unused, index) => String(index)).sort();
+    let count = 0;
+    for (const index of indexes.map(Number)) {
+      if (index === count) {
+        count += 1;
+      } else if (index > count) {
+        count = index - 1;
+      }
+    }
+    return count;
+  }
+  function countAgain() {
+    const held = kept ? kept.interactions : null;
+    if (interactions === null || held === null || held <= interactions ||
+        held > interactionBudget || countedAsText(held) !== interactions) {
+      return;
+    }
+    for (let index = interactions; index < held; index += 1) {
+      set(`cmi.interactions.${index}.type`, 'fill-in');
+    }
+    interactions = held;
+  }
+
   // Until the run ends, the platform is to keep it: set at once, and committed with it. On a
   // resumed attempt this first commit carries the stored interactions again; it carries little
   // else.
@@ -127,6 +171,7 @@ export function connectLms(page, troubled, isLanguage) {
       set('cmi.core.lesson_status', 'incomplete');
     }
     set('cmi.core.exit', 'suspend');
+    countAgain();
     commit();
   }
 
@@ -170,14 +215,23 @@ export function connectLms(page, troubled, isLanguage) {
   }
 
 
+  // The run as the platform keeps it, with the count of interactions the attempt holds.
+  function keepRun(tracker, record) {
+    set('cmi.suspend_data', tracker.encoded(record, interactions));
+  }
+  // Set once the page is going where nothing may be sent as it goes.
+  let gone = false;
+
   return {
     // Settles once the session's standing is known; before, nothing is written.
     ready,
     // 'recording', 'readOnly', 'restored', 'elsewhere' or 'unreadable' (see above); '' until
     // ready, or where the platform failed at the start.
     standing: () => standing,
-    // The run kept by the platform (null when there is none or it could not be read).
+    // The run kept by the platform (null when there is none or it could not be read), and
+    // whether one was there that could not be read, which this run replaces.
     kept: restored ? null : kept,
+    replacedUnreadable: !restored && replacedUnreadable,
     // Whether this launch only shows the attempt: review, browse, or a finished run; and
     // whether the platform itself says so (review, browse).
     readOnly,
@@ -187,13 +241,16 @@ export function connectLms(page, troubled, isLanguage) {
     recording: () => open && writing,
     recordsNoMore: () => readOnly || (finished && !open),
     track: (kept) => trackRun(kept, interaction),
-    // The run as it stands, kept by the platform and committed: after each accepted answer,
-    // and whenever the page is hidden (another tab, the phone's home screen). Once the run is
-    // complete it is kept as it was then.
+    // The run as it stands, kept by the platform and committed, where anything changed: with
+    // each answer recorded, after each accepted answer, and whenever the page is hidden
+    // (another tab, the phone's home screen). Once the run is complete it is kept as it was
+    // then.
     keep(tracker, record) {
-      if (open && writing && !completed) {
-        set('cmi.suspend_data', tracker.encoded(record));
-        commit();
+      if (open && writing && !completed && !gone) {
+        keepRun(tracker, record);
+        if (changed.size > 0) {
+          commit();
+        }
       }
     },
     // The closing texts are shown: full marks, the run kept as ended, the attempt completed.
@@ -202,27 +259,41 @@ export function connectLms(page, troubled, isLanguage) {
         return;
       }
       completed = true;
-      set('cmi.suspend_data', tracker.encoded({ ...record, ended: true }));
-      set('cmi.core.score.min', '0');
+      keepRun(tracker, { ...record, ended: true });
+      // No score.min: its 0 is what an absent one means, and the Moodle app's sync would send
+      // a 0 as an empty text.
       set('cmi.core.score.max', '100');
       set('cmi.core.score.raw', '100');
       set('cmi.core.lesson_status', 'completed');
       set('cmi.core.exit', '');
       commit();
     },
-    // Once, when the page goes: the time spent, where the run was recorded, then the end. No
-    // call follows it. A page that holds nothing of the attempt ends nothing: Moodle's player
-    // would complete an attempt not yet attempted at its end.
+    // Once, at the run's end or when the page goes: the time spent, then the end. No call
+    // follows it. Only a session that records ends: one that holds nothing of the attempt,
+    // or only shows it, has nothing to finish (Moodle's player would complete an attempt not
+    // yet attempted at its end, and add a review's time to the attempt's).
     finish() {
-      if (!open || standing === 'elsewhere' || standing === '') {
+      if (!open || !writing || gone) {
         return;
       }
-      if (writing) {
-        succeeded(call('LMSSetValue', 'cmi.core.session_time', timespan(Date.now() - startedAt)));
-      }
+      succeeded(call('LMSSetValue', 'cmi.core.session_time', timespan(Date.now() - startedAt)));
       succeeded(call('LMSFinish', ''));
       open = false;
       finished = true;
+    },
+    // The page goes (pagehide): what is left is kept and the session finished, where the
+    // platform can save while a page is left; where it cannot, nothing is sent, then or later
+    // (each judged answer was committed when it was judged; the pauses served since the last
+    // commit are served again on resuming, and this visit's time is not added).
+    leave(tracker, record) {
+      if (savesOnlySynchronously) {
+        gone = true;
+        return;
+      }
+      if (tracker) {
+        this.keep(tracker, record);
+      }
+      this.finish();
     },
     // The page back from the browser's cache after it was left: a new session, where the
     // platform allows one, for a run that goes on. Says whether it is recorded again (a

@@ -90,11 +90,14 @@ export function newRun(kept, readOnly) {
         show(text, stream === 2 ? 'diagnostic' : '');
       }
     },
-    // An answer judged, as the program tells it: for the course platform, which records it.
+    // An answer judged, as the program tells it: for the course platform, which records it
+    // and keeps the run with it at once, so that nothing judged waits for a later commit or
+    // for the page's going.
     judged(answer) {
-      if (tracker && !abandoned) {
-        tracker.judged(answer.step, typedText.decode(answer.entry), answer.accepted,
-                       answer.cause);
+      if (tracker && !abandoned &&
+          tracker.judged(answer.step, typedText.decode(answer.entry), answer.accepted,
+                         answer.cause)) {
+        lms.keep(tracker, record);
       }
     },
     // The page is given no arguments that ask for the usage; were it, it would show it.

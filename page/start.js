@@ -94,6 +94,9 @@ function startFirstRecordedRun() {
   if (kept && kept.lost) {
     notice.textContent = words.lost;
   }
+  if (lms.replacedUnreadable) {
+    notice.textContent = words.lmsReplaced;
+  }
   if (lms.readOnly) {
     languages.hidden = true;
     changeText(byId('instructions'), words.review);
@@ -115,7 +118,7 @@ function setUpPage() {
 
   // In a course platform: what is there is committed whenever the page is hidden, and the
   // session ends once, when the page goes (pagehide; never unload, which browsers no longer
-  // run to its end). A page the browser kept in its cache and shows again opens a new session
+  // run to its end), where the platform can save then. A page the browser kept in its cache and shows again opens a new session
   // for its run where the platform allows it, or says that the run is no longer recorded.
   if (lms) {
     const keepRun = () => {
@@ -129,8 +132,7 @@ function setUpPage() {
       }
     });
     window.addEventListener('pagehide', () => {
-      keepRun();
-      lms.finish();
+      lms.leave(run && run.tracker, run && run.record);
     });
     window.addEventListener('pageshow', (event) => {
       if (event.persisted && run && run.tracker && run.underWay() && !lms.reopen()) {

@@ -17,6 +17,8 @@ export const pageTexts = {
     unreadable: 'Zachowany przebieg był nieczytelny, więc program zaczyna od nowa.',
     lmsUnreadable: 'Przebieg zapisany na platformie jest nieczytelny: zostaje bez zmian, ' +
       'a ten nie jest zapisywany.',
+    lmsReplaced: 'Przebieg zapisany na platformie jest nieczytelny, więc program zaczyna ' +
+      'od nowa; ten przebieg jest zapisywany w jego miejsce.',
     restored: 'Ta strona pochodzi z historii przeglądarki i nic nie zapisuje: ' +
       'otwórz ćwiczenie ze strony kursu.',
     elsewhere: 'Ćwiczenie jest otwarte w innej karcie: tu nic nie jest zapisywane.',
@@ -54,6 +56,8 @@ export const pageTexts = {
     unreadable: 'Your saved progress could not be read, so the program has started again.',
     lmsUnreadable: 'The run the course platform keeps is unreadable: it stays as it was; ' +
       'this run is not recorded.',
+    lmsReplaced: 'The run the course platform keeps could not be read, so the program has ' +
+      'started again; this run is recorded in its place.',
     restored: 'This page came from the browser\'s history and records nothing: ' +
       'open the activity from the course page.',
     elsewhere: 'The activity is open in another tab: nothing is recorded here.',

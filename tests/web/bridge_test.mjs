@@ -140,3 +140,177 @@ test('a squeezed run counts the refusals it leaves out, and the answers of an en
     assert.deepEqual(kept.lines, [402, '42']);
     assert.equal(kept.recorded, 403);
   });
+
+// The Moodle app's data model, as far as the page can tell: interactions stored before, the
+// count it rebuilt from them (ordered as text) and an offline switch; a value set at an index
+// above the count is refused, one at the count raises it. Every call is noted.
+function appPlatform(stored, count, launched = {}) {
+  const { page, values } = platform({ 'cmi.core.entry': 'resume',
+                                      'cmi.interactions._count': String(count), ...launched });
+  for (let at = 0; at < stored; at += 1) {
+    Object.assign(values, { [`cmi.interactions.${at}.id`]: `stored-${at}`,
+                            [`cmi.interactions.${at}.type`]: 'fill-in' });
+  }
+  const calls = [];
+  const api = page.API;
+  page.API = {
+    ...Object.fromEntries(Object.entries(api).map(([name, method]) =>
+      [name, (...args) => { calls.push([name, ...args]); return method(...args); }])),
+    LMSSetValue(element, value) {
+      calls.push(['LMSSetValue', element, value]);
+      const at = /^cmi\.interactions\.(\d+)\./.exec(element);
+      const held = Number(values['cmi.interactions._count']);
+      if (at && Number(at[1]) > held) {
+        return 'false';
+      }
+      if (at && Number(at[1]) === held) {
+        values['cmi.interactions._count'] = String(held + 1);
+      }
+      values[element] = value;
+      return 'true';
+    },
+    setOffline() {},
+  };
+  return { page, values, calls };
+}
+
+function keptRunHolding(interactions, more = {}) {
+  return JSON.stringify({ v: 2, language: 'pl', lines: [], pauses: 0, ended: false, recorded: 0,
+                          interactions, ...more });
+}
+
+test('in the Moodle app, a count rebuilt as text is raised again, and nothing stored is written over',
+  async () => {
+    // Stored, what the app counts of them, and where the next interaction goes (none where
+    // the attempt has no room left for a whole run).
+    for (const [stored, counted, next] of [[11, 10, 11], [12, 10, 12], [13, 11, 13], [62, 60, null],
+      [9, 9, 9],
+      // A count that is not what the text order makes of the kept number: the platform lost
+      // some, and is taken at its word.
+      [13, 5, 5]]) {
+      const { page, values } = appPlatform(stored, counted,
+                                           { 'cmi.suspend_data': keptRunHolding(stored) });
+      const lms = connectLms(page, () => assert.fail('the platform was said to fail'), () => true);
+      await lms.ready;
+      answer(lms.track(lms.kept), [['d_obl', '282', true]]);
+      const ids = Array.from({ length: stored }, (unused, at) => values[`cmi.interactions.${at}.id`]);
+      if (next !== null) {
+        assert.equal(values[`cmi.interactions.${next}.id`], 'd_obl', `${stored} stored, counted ${counted}`);
+      }
+      if (next === stored || next === null) {
+        assert.deepEqual(ids, Array.from({ length: stored }, (unused, at) => `stored-${at}`));
+        assert.equal(values['cmi.interactions._count'], String(next === null ? stored : stored + 1));
+      }
+    }
+  });
+
+test('where saves are only synchronous, nothing is sent as the page goes; elsewhere the run is kept and the session finished',
+  async () => {
+    const app = appPlatform(0, 0, { 'cmi.core.entry': 'ab-initio' });
+    const inApp = connectLms(app.page, () => assert.fail('failed'), () => true);
+    await inApp.ready;
+    const tracker = inApp.track(null);
+    tracker.taken('282', 0, 1000);
+    tracker.judged('d_obl', '282', true, '');
+    inApp.keep(tracker, { lines: ['282'], pauses: 0, ended: false, language: 'pl' });
+    const before = app.calls.length;
+    inApp.leave(tracker, { lines: ['282'], pauses: 3, ended: false, language: 'pl' });
+    inApp.keep(tracker, { lines: ['282'], pauses: 3, ended: false, language: 'pl' });
+    assert.deepEqual(app.calls.slice(before), []);
+
+    const web = platform();
+    const calls = [];
+    web.page.API.LMSFinish = () => { calls.push('LMSFinish'); return 'true'; };
+    web.page.API.LMSCommit = () => { calls.push('LMSCommit'); return 'true'; };
+    const inBrowser = connectLms(web.page, () => assert.fail('failed'), () => true);
+    await inBrowser.ready;
+    const run = inBrowser.track(null);
+    inBrowser.leave(run, { lines: ['1'], pauses: 1, ended: false, language: 'pl' });
+    assert.deepEqual(calls.slice(-2), ['LMSCommit', 'LMSFinish']);
+    assert.equal(JSON.parse(web.values['cmi.suspend_data']).pauses, 1);
+  });
+
+test('a kept run is committed only when something changed, with the count of interactions',
+  async () => {
+    const { page, values } = platform();
+    let commits = 0;
+    page.API.LMSCommit = () => { commits += 1; return 'true'; };
+    const lms = connectLms(page, () => assert.fail('failed'), () => true);
+    await lms.ready;
+    const tracker = lms.track(null);
+    answer(tracker, [['d_obl', '1', false], ['d_obl', '282', true]]);
+    const record = { lines: ['1', '282'], pauses: 0, ended: false, language: 'pl' };
+    const before = commits;
+    lms.keep(tracker, record);
+    lms.keep(tracker, record);
+    assert.equal(commits, before + 1);
+    assert.equal(JSON.parse(values['cmi.suspend_data']).interactions, 2);
+  });
+
+test('a finished run is completed with its score and no score.min, whose 0 the app would send empty',
+  async () => {
+    const { lms, values } = await recording();
+    lms.complete(lms.track(null), { lines: [], pauses: 0, ended: true, language: 'pl' });
+    assert.deepEqual([values['cmi.core.lesson_status'], values['cmi.core.score.raw'],
+      values['cmi.core.score.max'], values['cmi.core.score.min']],
+    ['completed', '100', '100', undefined]);
+  });
+
+test('no kept run locks a student out: one that cannot be read is replaced by a recorded run, one ended but not completed is completed',
+  async () => {
+    const unreadable = ['{not json', keptRunHolding(0, { v: 3 }), keptRunHolding(0, { language: 'xx' }),
+      keptRunHolding(0, { interactions: -1 })];
+    for (const suspendData of unreadable) {
+      const { page, values } = platform({ 'cmi.core.entry': 'resume', 'cmi.suspend_data': suspendData,
+                                          'cmi.core.lesson_status': 'incomplete' });
+      const lms = connectLms(page, () => assert.fail('failed'), (code) => code === 'pl');
+      await lms.ready;
+      assert.deepEqual([lms.standing(), lms.kept, lms.replacedUnreadable], ['recording', null, true],
+        suspendData);
+      const tracker = lms.track(null);
+      answer(tracker, [['d_obl', '282', true]]);
+      lms.keep(tracker, { lines: ['282'], pauses: 0, ended: false, language: 'pl' });
+      assert.deepEqual(JSON.parse(values['cmi.suspend_data']).lines, ['282']);
+    }
+    for (const [status, standing] of [['incomplete', 'recording'], ['completed', 'readOnly']]) {
+      const { page } = platform({ 'cmi.core.entry': 'resume', 'cmi.core.lesson_status': status,
+                                  'cmi.suspend_data': keptRunHolding(10, { ended: true }) });
+      const lms = connectLms(page, () => assert.fail('failed'), () => true);
+      await lms.ready;
+      assert.equal(lms.standing(), standing, status);
+    }
+  });
+
+test('review and preview finish nothing', async () => {
+  for (const mode of ['review', 'browse']) {
+    const { page } = platform({ 'cmi.core.lesson_mode': mode, 'cmi.core.lesson_status': 'completed' });
+    const calls = [];
+    page.API.LMSFinish = () => { calls.push('LMSFinish'); return 'true'; };
+    const lms = connectLms(page, () => assert.fail('failed'), () => true);
+    await lms.ready;
+    lms.leave(null, null);
+    lms.finish();
+    assert.deepEqual(calls, [], mode);
+  }
+});
+
+test('every accepted answer of the latest run is recorded, however many refusals came before',
+  async () => {
+    const steps = ['d_obl', 'Theta_alfa', 'Lambda_alfa', 'EJ_alfa', 'E_alfa', 'Theta_beta',
+      'Lambda_beta', 'EJ_beta', 'E_beta', 'Z'];
+    // Refusals at the first step, or half-way; then a new run (a switch of language) answers
+    // every step.
+    for (const before of [0, 5]) {
+      const { lms, values } = await recording();
+      const first = lms.track(null);
+      answer(first, [...steps.slice(0, before).map((step) => [step, '1', true]),
+        ...Array.from({ length: 100 }, (unused, at) => [steps[before], `${at},5`, false, 'comma'])]);
+      first.drop();
+      const latest = lms.track(null);
+      answer(latest, steps.map((step) => [step, '1', true]), 200);
+      const accepted = recorded(values).filter(([, , result]) => result === 'correct')
+        .map(([id]) => id);
+      assert.deepEqual(accepted.slice(before), steps, `${before} steps before the refusals`);
+      assert.ok(recorded(values).length <= 80);
+    }
+  });

@@ -24,7 +24,20 @@
 //
 // Options, from the address: failInitialize, countOverride (what cmi.interactions._count
 // answers), stuckError (what LMSGetLastError answers, always), nullValues (LMSGetValue answers
-// null for an empty value), sandbox (the SCO frame's sandbox attribute).
+// null for an empty value), sandbox (the SCO frame's sandbox attribute), lateBeacons (what a
+// beacon carries reaches the attempt only after the next launch's values were made, as when a
+// reload's request overtakes the leaving page's save), app and offline (below).
+//
+// With app, window.API is the Moodle app's data model instead, as far as a SCO can tell: it has
+// the app's offline switch (setOffline); it rebuilds cmi.interactions._count from the stored
+// elements ordered by name as text (an index equal to the count adds one, one above it makes
+// the count that index less one); a second LMSInitialize is refused, not thrown on. It saves by
+// synchronous requests only. The app's Back (window.appBack()) empties the SCO frame's address,
+// and a save made while the SCO is being left is refused as browsers refuse a synchronous
+// request in page dismissal: the model then goes offline, keeps that save and every later one on
+// the device (window.offlineTracks) and answers "true". With offline, it is offline from the
+// start. window.syncOffline() sends what was kept, as the app's sync does, each value as
+// `value || ''` (a score kept as the number 0 goes as an empty text).
 (function () {
   const timespan = /^([0-9]{2,4}):([0-9]{2}):([0-9]{2})(\.[0-9]{1,2})?$/;
   const decimal = /^-?([0-9]{0,3})(\.[0-9]*)?$/;
@@ -69,6 +82,10 @@
   }
 
   let closing = false;
+  // The app's: whether the SCO is being left, and whether the model saves on the device.
+  let dismissing = false;
+  let offline = false;
+  window.offlineTracks = [];
   window.calls = [];
   window.sentForms = [];
   window.refused = [];
@@ -96,6 +113,18 @@
       }
       count += 1;
     }
+    if (options.app) {
+      count = 0;
+      const elements = [...values.keys()].filter((name) => /^cmi\.interactions\.\d+\./.test(name));
+      for (const element of elements.sort()) {
+        const index = Number(/^cmi\.interactions\.(\d+)\./.exec(element)[1]);
+        if (index === count) {
+          count += 1;
+        } else if (index > count) {
+          count = index - 1;
+        }
+      }
+    }
     if (values.get('cmi.core.lesson_status') === '') {
       values.set('cmi.core.lesson_status', 'not attempted');
     }
@@ -103,6 +132,30 @@
     let initialized = false;
     let collected = false;
     let error = '0';
+
+    // The app's save: a synchronous request, refused while the SCO is being left; from the
+    // first refusal on, kept on the device.
+    function sendAsTheApp(form, changed) {
+      if (!offline && !dismissing) {
+        try {
+          const request = new XMLHttpRequest();
+          request.open('POST', '/moodle/datamodel.php', false);
+          request.setRequestHeader('Content-Type', 'application/x-www-form-urlencoded');
+          request.send(form.map(([name, value]) => `${name}=${value}`).join('&'));
+          const [result, code] = String(request.responseText).split('\n');
+          error = code;
+          return result === 'true' ? 'true' : 'false';
+        } catch (failure) {
+          // Refused: offline from now on.
+        }
+      }
+      offline = true;
+      for (const [element, value] of changed) {
+        window.offlineTracks.push([element, ranged.has(element) ? Number(value) : value]);
+      }
+      error = '0';
+      return 'true';
+    }
 
     function send(form, count) {
       window.sentForms.push(count);
@@ -112,7 +165,8 @@
           data.append(name, value);
         }
         data.append('unloading', '1');
-        navigator.sendBeacon(`/moodle/datamodel.php?api=beacon&sent=${count + 1}`, data);
+        navigator.sendBeacon(`/moodle/datamodel.php?api=beacon&sent=${count + 1}` +
+                             (options.lateBeacons ? '&late=1' : ''), data);
         error = '0';
         return 'true';
       };
@@ -164,6 +218,13 @@
         committed.set(element, value);
         collected = collected || element.startsWith('cmi.interactions.');
       }
+      if (options.app) {
+        window.sentForms.push(form.length);
+        if (finishing) {
+          changed.push(['cmi.core.total_time', decodeURIComponent(form[form.length - 1][1])]);
+        }
+        return sendAsTheApp(form, changed);
+      }
       if (closing) {
         // A beacon carries the values themselves: FormData encodes them.
         return send(form.map(([name, value]) => [name, decodeURIComponent(value)]), form.length);
@@ -174,7 +235,7 @@
     return {
       LMSInitialize(parameter) {
         note('LMSInitialize');
-        if (initialized === false && collected) {
+        if (initialized === false && collected && !options.app) {
           throw new TypeError("Cannot read properties of undefined (reading 'defaultvalue')");
         }
         if (parameter !== '' || initialized || options.failInitialize) {
@@ -269,6 +330,7 @@
       LMSGetDiagnostic() {
         return error;
       },
+      ...(options.app ? { setOffline(value) { offline = value; } } : {}),
     };
   }
 
@@ -284,7 +346,21 @@
 
   const launch = window.launchValues;
   const options = launch.options;
+  offline = Boolean(options.offline);
   window.API = makeApi(launch, options);
+  window.appBack = () => {
+    dismissing = true;
+    document.getElementById('sco').src = '';
+  };
+  window.syncOffline = () => {
+    const form = new URLSearchParams({ id: '1', a: '1', sesskey: 'test',
+                                       attempt: String(launch.attempt), scoid: '1' });
+    for (const [element, value] of window.offlineTracks) {
+      form.append(element.replace(/\.(\d+)\./g, '_$1.').replace(/\./g, '__'), value || '');
+    }
+    window.offlineTracks = [];
+    return fetch('/moodle/datamodel.php', { method: 'POST', body: form }).then(() => true);
+  };
   sessionStorage.removeItem(notesKey);
   document.addEventListener('DOMContentLoaded', () => {
     const frame = document.createElement('iframe');

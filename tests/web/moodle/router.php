@@ -53,15 +53,30 @@ if ($path === '/moodle/datamodel.php' && $_SERVER['REQUEST_METHOD'] === 'POST') 
     $raw = file_get_contents('php://input');
     $sent = isset($_GET['sent']) ? (int)$_GET['sent'] : ($raw === '' ? 0 : count(explode('&', $raw)));
     $data = load_store($store);
-    $attempt = (string)($_POST['attempt'] ?? '');
-    $stored = $data['attempts'][$attempt] ?? ['values' => [], 'interactions' => []];
-    $elements = [];
+    $commit = ['attempt' => (string)($_POST['attempt'] ?? ''), 'sent' => $sent,
+               'received' => count($_POST), 'beacon' => ($_GET['api'] ?? '') === 'beacon',
+               'elements' => []];
     foreach ($_POST as $variable => $value) {
-        if (strpos($variable, 'cmi__') !== 0) {
-            continue;
+        if (strpos($variable, 'cmi__') === 0) {
+            $commit['elements'][element_name($variable)] = $value;
         }
-        $element = element_name($variable);
-        $elements[$element] = $value;
+    }
+    if (isset($_GET['late'])) {
+        $data['late'][] = $commit;
+    } else {
+        $data = store_commit($data, $commit);
+    }
+    save_store($store, $data);
+    header('Content-Type: text/plain');
+    echo "true\n0";
+    return true;
+}
+
+// A commit's elements stored into its attempt.
+function store_commit(array $data, array $commit): array {
+    $attempt = $commit['attempt'];
+    $stored = $data['attempts'][$attempt] ?? ['values' => [], 'interactions' => []];
+    foreach ($commit['elements'] as $element => $value) {
         if (preg_match('/^cmi\.interactions\.(\d+)\.(\w+)$/', $element, $parts)) {
             $stored['interactions'][$parts[1]][$parts[2]] = $value;
         } else {
@@ -70,12 +85,8 @@ if ($path === '/moodle/datamodel.php' && $_SERVER['REQUEST_METHOD'] === 'POST') 
     }
     ksort($stored['interactions'], SORT_NUMERIC);
     $data['attempts'][$attempt] = $stored;
-    $data['commits'][] = ['attempt' => $attempt, 'sent' => $sent, 'received' => count($_POST),
-                          'beacon' => ($_GET['api'] ?? '') === 'beacon', 'elements' => $elements];
-    save_store($store, $data);
-    header('Content-Type: text/plain');
-    echo "true\n0";
-    return true;
+    $data['commits'][] = $commit;
+    return $data;
 }
 
 // What the player starts a SCO with, as Moodle decides it: review for an attempt every SCO of
@@ -126,9 +137,16 @@ function page_from(string $template, array $marks): void {
 if ($path === '/moodle/player.php') {
     $attempt = (string)($_GET['attempt'] ?? '1');
     $sco = (string)($_GET['sco'] ?? '');
-    $launch = launch_values(load_store($store), $attempt, $_GET['mode'] ?? null);
+    $data = load_store($store);
+    $launch = launch_values($data, $attempt, $_GET['mode'] ?? null);
+    // Saves that were overtaken by this launch arrive now.
+    foreach ($data['late'] ?? [] as $commit) {
+        $data = store_commit($data, $commit);
+    }
+    unset($data['late']);
+    save_store($store, $data);
     $options = [];
-    foreach (['failInitialize', 'nullValues'] as $flag) {
+    foreach (['failInitialize', 'nullValues', 'app', 'offline', 'lateBeacons'] as $flag) {
         if (isset($_GET[$flag])) {
             $options[$flag] = true;
         }
