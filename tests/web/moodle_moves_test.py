@@ -17,9 +17,9 @@ Usage: /usr/bin/python3 moodle_moves_test.py ENGINE PACKAGE.zip ENGLISH_PACKAGE.
 - A run resumed: the question asked is in view. The switch of language asks with the safe
   answer focused, each answer in both languages.
 - Two tabs of one attempt: the second says so and records nothing.
-- Platforms that misbehave: LMSGetLastError stuck at non-zero, LMSGetValue answering null, a
-  kept run in a language the page has not: each works or says so, and nothing kept is
-  overwritten.
+- Platforms that misbehave: LMSGetLastError stuck at non-zero, LMSGetValue answering null: each
+  works. A kept run in a language the page has not locks no student out: the page says it
+  cannot read it, and the new run is recorded in its place.
 """
 import json
 import os
@@ -131,7 +131,7 @@ def left_at_the_key_then_back(engine, lms, answers):
     check(not displayed(sco, "entry-line") and not displayed(sco, "again"),
           "the review offers the entry line or a new run")
     engine.screenshot(f"{engine.screenshots}/moodle-moves-{engine.name}-review.png")
-    leave(engine, lms, "leaving the review")
+    leave(engine, lms, "leaving the review", finishes=False)
     written = [c[1] for c in calls(engine) if c[0] == "LMSSetValue"]
     check(written == [], f"the review wrote {written}")
     after = lms.attempt(1)
@@ -147,7 +147,7 @@ def left_at_the_key_then_back(engine, lms, answers):
     launch(engine, lms, 1, mode="normal")
     wait_for(lambda: sco.state() == "ended", "the finished run on a normal launch", seconds=60)
     check("Z = 42" in sco.transcript(), "a normal launch does not show the finished run")
-    leave(engine, lms, "leaving the normal launch")
+    leave(engine, lms, "leaving the normal launch", finishes=False)
     written = [c[1] for c in calls(engine) if c[0] == "LMSSetValue"]
     check(written == [], f"a normal launch of the finished run wrote {written}")
     check(lms.attempt(1)["interactions"] == finished["interactions"],
@@ -160,7 +160,7 @@ def preview_of_a_new_attempt(engine, lms):
     course_page(engine, lms, 2)
     click_on_course_page(engine, lms, "preview")
     wait_for(lambda: sco.state() == "ended", "the preview", seconds=60)
-    leave(engine, lms, "leaving the preview")
+    leave(engine, lms, "leaving the preview", finishes=False)
     status = lms.attempt(2)["values"].get("cmi.core.lesson_status")
     check(status == "browsed", f"a preview left the attempt {status!r}")
     click_on_course_page(engine, lms, "enter")
@@ -309,8 +309,11 @@ def misbehaving_platforms(engine, lms, answers):
         sco.wait_at_prompt(1, f"the second prompt after a kept run in {language!r}")
         leave(engine, lms, f"leaving after a kept run in {language!r}")
         stored = lms.attempt(number)
-        check(stored["values"].get("cmi.suspend_data") == data and not stored["interactions"],
-              f"a kept run in {language!r} was overwritten")
+        kept = json.loads(stored["values"].get("cmi.suspend_data", "{}"))
+        check((kept.get("language"), kept.get("lines")) == ("pl", [answers[0]]) and
+              interactions(lms, number) == [("d_obl", answers[0], "correct")],
+              f"after a kept run in {language!r}, the new run was not recorded: {kept}, "
+              f"{interactions(lms, number)}")
 
 
 def main(engine_name, package, english_package, answers_path, screenshots):

@@ -27,8 +27,12 @@ in review mode, the address the manifest's href and the item's parameters. The s
 - An accepted answer padded far past the size of suspend_data, and answers padded with control
   characters: the resumed run is at the same question.
 - The answer still open when the student leaves is recorded at the next session.
-- Unreadable suspend_data is said; a count of interactions that is no count writes none; a
-  failed LMSInitialize is followed by no call.
+- Unreadable suspend_data is said, and the new run is recorded in its place; a run kept as
+  ended in an attempt that is not completed (its completing commit lost) is completed when
+  opened again; a count of interactions that is no count writes none; a failed LMSInitialize is
+  followed by no call.
+- Refused answers, then a reload at once, whose new launch is made before the leaving page's
+  save arrives: every refusal is stored, in order, and nothing is written over.
 - The page alone in a frame sandboxed without forms and without its origin takes its answers,
   and says that the tab can keep nothing.
 """
@@ -117,6 +121,11 @@ class MoodleLike:
     def attempt(self, number):
         return self.state()["attempts"].get(str(number), {"values": {}, "interactions": {}})
 
+    def commits_received(self):
+        """Commits that reached the server, stored or held back until the next launch."""
+        state = self.state()
+        return len(state["commits"]) + len(state.get("late", []))
+
     def commits(self, number):
         return [c for c in self.state()["commits"] if c["attempt"] == str(number)]
 
@@ -147,7 +156,7 @@ def interactions(lms, number):
 
 
 def launch(engine, lms, number, package="sco", **options):
-    lms.commits_before_launch = len(lms.state()["commits"])
+    lms.commits_before_launch = lms.commits_received()
     engine.goto(lms.player(number, package, **options))
 
 
@@ -173,7 +182,7 @@ def leave(engine, lms, what, finishes=True):
         wait_for(lambda: any(c[0] == "LMSFinish" for c in calls(engine)),
                  f"LMSFinish after {what}", seconds=15)
     sent = engine.script("return window.sentForms.length")
-    wait_for(lambda: len(lms.state()["commits"]) - lms.commits_before_launch >= sent,
+    wait_for(lambda: lms.commits_received() - lms.commits_before_launch >= sent,
              f"the commits sent as the page went, after {what}", seconds=15)
 
 
@@ -241,12 +250,13 @@ def refusals_then_finished(engine, lms, answers):
     check(accepted == STEPS, f"the accepted steps stored: {accepted}")
     check(("d_obl-refusals", "300", "neutral") in recorded, f"no count of d_obl's refusals: {ids[:12]}")
     check(("d_obl-comma", "282,5", "wrong") in recorded, "no refusal for a decimal comma")
-    # The comma's refusals took what the attempt's budget leaves beside the steps still to come.
-    check(60 <= len(recorded) <= 80, f"{len(recorded)} interactions stored")
+    # The comma's refusals took what the attempt's budget leaves beside the steps still to come
+    # and a whole run more.
+    check(40 <= len(recorded) <= 60, f"{len(recorded)} interactions stored")
     values = lms.attempt(1)["values"]
     check((values.get("cmi.core.lesson_status"), values.get("cmi.core.score.raw"),
            values.get("cmi.core.score.min"), values.get("cmi.core.score.max"),
-           values.get("cmi.core.exit")) == ("completed", "100", "0", "100", ""),
+           values.get("cmi.core.exit")) == ("completed", "100", None, "100", ""),
           f"the finished attempt: {values}")
     check(json.loads(values.get("cmi.suspend_data", "{}")).get("ended") is True,
           "the kept run does not say it ended")
@@ -281,7 +291,7 @@ def reviewed(engine, lms, finished_transcript):
                         ".map((id) => d.getElementById(id).hidden)") == [True, True, False, False, True],
           "review: the entry line, Run again or the switch is offered, or Save or Print is not")
     engine.screenshot(f"{engine.screenshots}/moodle-{engine.name}-review.png")
-    leave(engine, lms, "leaving the review")
+    leave(engine, lms, "leaving the review", finishes=False)
     written = [c for c in calls(engine) if c[0] == "LMSSetValue"]
     check(written == [], f"review wrote to the attempt: {written[:5]}")
     after = lms.attempt(1)
@@ -289,7 +299,7 @@ def reviewed(engine, lms, finished_transcript):
         check(after["values"].get(key) == before["values"].get(key), f"review changed {key}")
     check(after["interactions"] == before["interactions"], "review changed the interactions")
     nothing_cut(engine, lms, 1, "the review")
-    check(len(lms.commits(1)) == commits_before + 1, "review committed more than its LMSFinish")
+    check(len(lms.commits(1)) == commits_before, "review committed")
     check(finished_transcript.startswith(shown[:200]), "review shows another run")
 
 
@@ -308,7 +318,7 @@ def finished_on_a_normal_launch(engine, lms, answers):
     check("nie jest zapisywany" in sco.notice(), f"no word that the run is not recorded: {sco.notice()!r}")
     sco.enter(answers[0], "abc")
     sco.wait_at_prompt(2, "the run after the finished one, at its third prompt")
-    leave(engine, lms, "leaving the run after the finished one")
+    leave(engine, lms, "leaving the run after the finished one", finishes=False)
     written = [c[1] for c in calls(engine) if c[0] == "LMSSetValue"]
     check(written == [], f"a run after a finished one wrote {written[:5]}")
     after = lms.attempt(1)
@@ -407,7 +417,24 @@ def unreadable_and_hostile(engine, lms, answers):
     launch(engine, lms, 6)
     sco.wait_at_prompt(0, "a run after unreadable data")
     check("nieczytelny" in sco.notice(), f"no word of unreadable data: {sco.notice()!r}")
+    sco.enter(answers[0])
+    sco.wait_at_prompt(1, "the second prompt after unreadable data")
     leave(engine, lms, "leaving after unreadable data")
+    kept = json.loads(lms.attempt(6)["values"].get("cmi.suspend_data", "{}"))
+    check(kept.get("lines") == [answers[0]] and
+          interactions(lms, 6) == [("d_obl", answers[0], "correct")],
+          f"the run after unreadable data was not recorded in its place: {kept}")
+
+    ended = {"v": 2, "language": "pl", "lines": answers, "pauses": 100, "ended": True,
+             "recorded": len(answers)}
+    lms.plant(10, {"cmi.core.lesson_status": "incomplete", "cmi.core.exit": "suspend",
+                   "cmi.suspend_data": json.dumps(ended)})
+    launch(engine, lms, 10)
+    wait_for(lambda: sco.state() == "ended", "a run kept as ended, replayed", seconds=90)
+    leave(engine, lms, "leaving the run kept as ended")
+    values = lms.attempt(10)["values"]
+    check((values.get("cmi.core.lesson_status"), values.get("cmi.core.score.raw")) ==
+          ("completed", "100"), f"a run kept as ended was not completed: {values}")
 
     for attempt, count in ((7, "-1"), (9, " 12")):
         launch(engine, lms, attempt, countOverride=count)
@@ -426,6 +453,29 @@ def unreadable_and_hostile(engine, lms, answers):
     leave(engine, lms, "leaving after a failed LMSInitialize", finishes=False)
     made = [c[0] for c in calls(engine)]
     check(made == ["LMSInitialize"], f"calls after a failed LMSInitialize: {made[:6]}")
+
+
+def reloaded_after_refusals(engine, lms, answers):
+    """Attempt 11: two answers, two refusals, and F5 at once; the reload's launch values are
+    made before the leaving page's save arrives."""
+    sco = Sco(engine)
+    launch(engine, lms, 11, lateBeacons=True)
+    sco.wait_at_prompt(0, "the first prompt before the reload")
+    sco.enter(answers[0], answers[1])
+    sco.wait_at_prompt(2, "the prompt after two answers")
+    sco.enter("447.63", "1")
+    sco.wait_at_prompt(4, "the prompt after two refusals")
+    launch(engine, lms, 11, lateBeacons=True)
+    wait_for(lambda: sco.state() == "reading" and sco.echoed() == 4, "the reloaded run", seconds=60)
+    sco.enter(answers[3])
+    sco.wait_at_prompt(5, "the prompt after the reload's answer")
+    leave(engine, lms, "leaving after the reload")
+    launch(engine, lms, 12)  # the last leaving page's late save arrives with this launch
+    recorded = interactions(lms, 11)
+    check(recorded == [("d_obl", answers[0], "correct"), ("Theta_alfa", answers[1], "correct"),
+                       ("Lambda_alfa-RAD", "447.63", "wrong"), ("Lambda_alfa", "1", "wrong"),
+                       ("Lambda_alfa", answers[3], "correct")],
+          f"refusals before a reload: {recorded}")
 
 
 def sandboxed(engine, lms, answers):
@@ -454,6 +504,7 @@ def main(engine_name, package, english_package_path, answers_path, screenshots):
         squeezed_at_the_same_question(engine, lms, answers)
         open_answer_recorded_later(engine, lms, answers)
         unreadable_and_hostile(engine, lms, answers)
+        reloaded_after_refusals(engine, lms, answers)
         sandboxed(engine, lms, answers)
         errors = engine.driver_errors()
         check(not errors, f"{engine.name}: console errors: {errors}")
