@@ -61,18 +61,71 @@ export function restoredFromHistory(windows) {
 
 // Settles true once this page holds the activity for itself, false while another tab or window
 // of this browser holds it (two pages writing to one attempt would mix their runs). The hold
-// ends with the page. A browser without Web Locks cannot tell: the page takes the activity.
+// ends with the page. Web Locks exist only in a secure context; a course platform served over
+// plain http has none, and there the pages agree by a channel of their own.
 export function claimActivity(page) {
   return new Promise((resolve) => {
     try {
-      page.navigator.locks.request(`rtg-weryfikator ${page.location.pathname}`,
-                                   { ifAvailable: true }, (lock) => {
+      const name = `rtg-weryfikator ${page.location.pathname}`;
+      if (!page.navigator.locks) {
+        claimByChannel(page, name).then(resolve);
+        return;
+      }
+      page.navigator.locks.request(name, { ifAvailable: true }, (lock) => {
         resolve(lock !== null);
         return lock && new Promise(() => {});
       }).catch(() => resolve(true));
     } catch (error) {
       resolve(true);
     }
+  });
+}
+
+// How long a page asking for the activity waits for a page that holds it to answer.
+const claimAnswerMilliseconds = 400;
+
+// The activity claimed over a BroadcastChannel, which every context has: a page asks, and the
+// page that holds the activity answers; one that hears no answer in time holds it. Two pages
+// asking at once yield to the one whose mark is lower (the earlier), which answers the other as
+// a holder would. A browser without the channel cannot tell: the page takes the activity.
+function claimByChannel(page, name) {
+  return new Promise((resolve) => {
+    let channel = null;
+    try {
+      channel = new page.BroadcastChannel(name);
+    } catch (error) {
+      resolve(true);
+      return;
+    }
+    const mark = `${String(Date.now()).padStart(16, '0')} ${Math.random()}`;
+    let standing = 'asking';
+    const yieldTo = () => {
+      standing = 'yielded';
+      channel.close();
+      resolve(false);
+    };
+    channel.onmessage = (event) => {
+      const message = event.data;
+      if (standing === 'yielded' || !message || typeof message !== 'object') {
+        return;
+      }
+      if (message.held === true && standing === 'asking') {
+        yieldTo();
+      } else if (typeof message.asks === 'string') {
+        if (standing === 'holding' || message.asks > mark) {
+          channel.postMessage({ held: true });
+        } else if (message.asks < mark) {
+          yieldTo();
+        }
+      }
+    };
+    channel.postMessage({ asks: mark });
+    page.setTimeout(() => {
+      if (standing === 'asking') {
+        standing = 'holding';
+        resolve(true);
+      }
+    }, claimAnswerMilliseconds);
   });
 }
 

@@ -119,12 +119,23 @@ export function connectLms(page, troubled, isLanguage) {
     lastSet.set(element, sent);
     return succeeded(call('LMSSetValue', element, sent));
   }
+  // The interactions set since the last commit, and those a refused commit carried: a player
+  // counts what it sent as stored whatever the server answered (Moodle's does), so those are
+  // written again, each at an index of its own, at the next chance.
+  let sinceCommit = [];
+  const refused = [];
   function commit() {
     if (!open || !writing) {
       return false;
     }
     changed.clear();
-    return succeeded(call('LMSCommit', ''));
+    const carried = sinceCommit;
+    sinceCommit = [];
+    const accepted = succeeded(call('LMSCommit', ''));
+    if (!accepted) {
+      refused.push(...carried);
+    }
+    return accepted;
   }
   function commitIfMany() {
     if (changed.size >= valuesBetweenCommits) {
@@ -198,18 +209,31 @@ export function connectLms(page, troubled, isLanguage) {
     }
   });
 
-  // Writes one interaction, if the attempt has room for it beside what is kept for later.
-  function interaction(id, response, result, latency, roomKept) {
-    if (interactions === null || interactions + roomKept >= interactionBudget) {
-      return false;
-    }
+  function writeInteraction(written) {
     const at = `cmi.interactions.${interactions}.`;
     interactions += 1;
-    set(at + 'id', id);
+    set(at + 'id', written.id);
     set(at + 'type', 'fill-in');
-    set(at + 'student_response', clipped(wellFormed(response), 255));
-    set(at + 'result', result);
-    set(at + 'latency', timespan(latency));
+    set(at + 'student_response', written.response);
+    set(at + 'result', written.result);
+    set(at + 'latency', written.latency);
+    sinceCommit.push(written);
+  }
+  // What refused commits carried, written again where the attempt has room.
+  function writeRefusedAgain() {
+    while (refused.length > 0 && interactions !== null && interactions < interactionBudget) {
+      writeInteraction(refused.shift());
+    }
+  }
+
+  // Writes one interaction, if the attempt has room for it beside what is kept for later.
+  function interaction(id, response, result, latency, roomKept) {
+    if (interactions === null || interactions + refused.length + roomKept >= interactionBudget) {
+      return false;
+    }
+    writeRefusedAgain();
+    writeInteraction({ id, response: clipped(wellFormed(response), 255), result,
+                       latency: timespan(latency) });
     commitIfMany();
     return true;
   }
@@ -247,6 +271,7 @@ export function connectLms(page, troubled, isLanguage) {
     // then.
     keep(tracker, record) {
       if (open && writing && !completed && !gone) {
+        writeRefusedAgain();
         keepRun(tracker, record);
         if (changed.size > 0) {
           commit();
@@ -254,11 +279,14 @@ export function connectLms(page, troubled, isLanguage) {
       }
     },
     // The closing texts are shown: full marks, the run kept as ended, the attempt completed.
+    // Says whether the platform took it (it is taken again when the activity is opened again:
+    // the run kept before it ends there once more).
     complete(tracker, record) {
       if (!open || !writing || completed) {
-        return;
+        return true;
       }
       completed = true;
+      writeRefusedAgain();
       keepRun(tracker, { ...record, ended: true });
       // No score.min: its 0 is what an absent one means, and the Moodle app's sync would send
       // a 0 as an empty text.
@@ -266,7 +294,7 @@ export function connectLms(page, troubled, isLanguage) {
       set('cmi.core.score.raw', '100');
       set('cmi.core.lesson_status', 'completed');
       set('cmi.core.exit', '');
-      commit();
+      return commit();
     },
     // Once, at the run's end or when the page goes: the time spent, then the end. No call
     // follows it. Only a session that records ends: one that holds nothing of the attempt,
@@ -294,20 +322,6 @@ export function connectLms(page, troubled, isLanguage) {
         this.keep(tracker, record);
       }
       this.finish();
-    },
-    // The page back from the browser's cache after it was left: a new session, where the
-    // platform allows one, for a run that goes on. Says whether it is recorded again (a
-    // completed run is, whole, and needs no session).
-    reopen() {
-      if (open || !writing || completed) {
-        return open || completed;
-      }
-      open = call('LMSInitialize', '') === 'true';
-      if (open) {
-        interactions = countOf(get('cmi.interactions._count') || '');
-        takeAttempt();
-      }
-      return open;
     },
   };
 }

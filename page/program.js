@@ -1,7 +1,7 @@
 // The program's WebAssembly in the page: decoded, inflated, compiled, one instance a run.
 import { byId } from './elements.js';
 
-// The program's WebAssembly, deflated in the page (a zlib stream, in base64, with its size):
+// The program's WebAssembly, deflated in the page (a zlib stream, in base 85, with its size):
 // decoded, inflated by the browser's own DecompressionStream, or where a browser has none
 // (older phones) by the small inflater built into the page, and compiled, where the browser
 // can, away from the page's thread. The stream is fed from memory and read as it comes: a
@@ -21,20 +21,39 @@ export function compileProgram() {
 const damaged = 'the program is damaged';
 async function inflatedProgram() {
   const packed = byId('program-wasm');
-  const deflated = decodedBase64(packed.content.textContent);
+  const deflated = decodedBase85(packed.content.textContent);
   const size = Number(packed.dataset.size);
   return typeof DecompressionStream === 'function'
     ? inflatedByBrowser(deflated, size)
     : inflatedByPage(deflated, size);
 }
-function decodedBase64(text) {
-  if (typeof Uint8Array.fromBase64 === 'function') {
-    return Uint8Array.fromBase64(text);
-  }
-  const bytes = atob(text);
-  const decoded = new Uint8Array(bytes.length);
-  for (let i = 0; i < bytes.length; i += 1) {
-    decoded[i] = bytes.charCodeAt(i);
+// Base 85 writes four bytes in five characters, an eighth fewer than base64: RFC 1924's digits
+// (Python's b85encode), with '.' and ',' in place of '<' and '&', which the page's markup would
+// read as its own. A last group of n characters stands for n - 1 bytes. A character that is no
+// digit, or a group past four bytes, is damage.
+const base85Digits =
+  '0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!#$%,()*+-;.=>?@^_`{|}~';
+function decodedBase85(text) {
+  const valueOf = new Map(Array.from(base85Digits, (digit, value) => [digit, value]));
+  const decoded = new Uint8Array(Math.floor(text.length / 5) * 4 +
+                                 Math.max(0, (text.length % 5) - 1));
+  let at = 0;
+  for (let group = 0; group < text.length; group += 5) {
+    let value = 0;
+    for (let place = group; place < group + 5; place += 1) {
+      const digit = place < text.length ? valueOf.get(text[place]) : 84;
+      if (digit === undefined) {
+        throw new Error(damaged);
+      }
+      value = value * 85 + digit;
+    }
+    if (value > 0xFFFFFFFF) {
+      throw new Error(damaged);
+    }
+    for (let shift = 24; shift >= 0 && at < decoded.length; shift -= 8) {
+      decoded[at] = (value >>> shift) & 255;
+      at += 1;
+    }
   }
   return decoded;
 }

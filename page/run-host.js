@@ -1,5 +1,5 @@
 // One run of the program: the host it runs on, and what the course platform is told.
-import { entry, form, prompt } from './elements.js';
+import { entry, form, notice, prompt } from './elements.js';
 import { keptRun } from './kept-run.js';
 import { language, words } from './language.js';
 import { lms } from './platform.js';
@@ -157,8 +157,8 @@ export function newRun(kept, readOnly) {
         dropLastLine();
         return shownWhole();
       }
-      if (tracker && !abandoned) {
-        lms.complete(tracker, { ...record, ended: true });
+      if (tracker && !abandoned && !lms.complete(tracker, { ...record, ended: true })) {
+        notice.textContent = words.notCompleted;
       }
       if (record.ended) {
         return;

@@ -118,8 +118,10 @@ function setUpPage() {
 
   // In a course platform: what is there is committed whenever the page is hidden, and the
   // session ends once, when the page goes (pagehide; never unload, which browsers no longer
-  // run to its end), where the platform can save then. A page the browser kept in its cache and shows again opens a new session
-  // for its run where the platform allows it, or says that the run is no longer recorded.
+  // run to its end), where the platform can save then. One page, one session: a page the
+  // browser kept whole in its cache and shows again (WebKit does so even for Moodle's player)
+  // holds a run the platform may have moved past on another device, so it writes nothing,
+  // asks nothing more, and says to open the activity from the course page.
   if (lms) {
     const keepRun = () => {
       if (run && run.tracker) {
@@ -135,8 +137,14 @@ function setUpPage() {
       lms.leave(run && run.tracker, run && run.record);
     });
     window.addEventListener('pageshow', (event) => {
-      if (event.persisted && run && run.tracker && run.underWay() && !lms.reopen()) {
-        notice.textContent = words.notRecorded;
+      if (event.persisted) {
+        if (run) {
+          run.abandon();
+        }
+        closeSwitchQuestion();
+        languages.hidden = true;
+        ended.hidden = true;
+        showNothing(words.restored);
       }
     });
   }

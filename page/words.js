@@ -21,7 +21,8 @@ export const pageTexts = {
       'od nowa; ten przebieg jest zapisywany w jego miejsce.',
     restored: 'Ta strona pochodzi z historii przeglądarki i nic nie zapisuje: ' +
       'otwórz ćwiczenie ze strony kursu.',
-    elsewhere: 'Ćwiczenie jest otwarte w innej karcie: tu nic nie jest zapisywane.',
+    elsewhere: 'Ćwiczenie jest otwarte w innej karcie: tu nic nie jest zapisywane. ' +
+      'Zamknij tę kartę albo wczytaj ją ponownie, gdy tamta zostanie zamknięta.',
     full: 'Przebieg jest za duży, by zachować go w karcie w całości: ' +
       'po ponownym wczytaniu strony wróci do miejsca sprzed ostatnich odpowiedzi.',
     noStorage: 'Ta karta nie może niczego przechować: ' +
@@ -32,6 +33,8 @@ export const pageTexts = {
     switchTo: { pl: 'Zacznij od nowa po polsku', en: 'Zacznij od nowa po angielsku' },
     switchNo: 'Wróć do przebiegu',
     lmsTrouble: 'Platforma kursu nie przyjęła danych: postęp może nie zostać zapisany.',
+    notCompleted: 'Platforma kursu nie przyjęła ukończenia ćwiczenia: otwórz je ponownie ' +
+      'ze strony kursu, by je ukończyć.',
     notRecorded: 'Ten przebieg nie jest zapisywany na platformie kursu; ' +
       'zapisany wcześniej pozostaje bez zmian.',
     review: 'Przebieg zapisany na platformie kursu (tylko do odczytu).',
@@ -60,7 +63,8 @@ export const pageTexts = {
       'started again; this run is recorded in its place.',
     restored: 'This page came from the browser\'s history and records nothing: ' +
       'open the activity from the course page.',
-    elsewhere: 'The activity is open in another tab: nothing is recorded here.',
+    elsewhere: 'The activity is open in another tab: nothing is recorded here. ' +
+      'Close this tab, or reload it once the other one is closed.',
     full: 'This session is too long to save in full in this tab: ' +
       'if the page is reloaded, your latest answers will be lost.',
     noStorage: 'This tab cannot keep anything: if the page is reloaded, the program will ' +
@@ -70,6 +74,8 @@ export const pageTexts = {
     switchTo: { pl: 'Start again in Polish', en: 'Start again in English' },
     switchNo: 'Back to the run',
     lmsTrouble: 'The course platform did not accept the data: your progress may not be saved.',
+    notCompleted: 'The course platform did not take the end of the run: open the activity ' +
+      'again from the course page to complete it.',
     notRecorded: 'This run is not recorded by the course platform; the run recorded ' +
       'before stays as it was.',
     review: 'The run as the course platform keeps it (read only).',

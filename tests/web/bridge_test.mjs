@@ -314,3 +314,75 @@ test('every accepted answer of the latest run is recorded, however many refusals
       assert.ok(recorded(values).length <= 80);
     }
   });
+
+test('without Web Locks (plain http), the pages of one browser agree on one holder', async () => {
+  const { claimActivity } = await import('../../lms/api.js');
+  const opened = [];
+  const browserPage = () => ({
+    location: { pathname: '/sco/rtg-weryfikator.html' }, navigator: {}, setTimeout,
+    BroadcastChannel: class extends BroadcastChannel {
+      constructor(name) {
+        super(name);
+        opened.push(this);
+      }
+    },
+  });
+  try {
+    // Opened at once: one holds it, the other yields.
+    const together = await Promise.all([claimActivity(browserPage()), claimActivity(browserPage())]);
+    assert.deepEqual(together.sort(), [false, true]);
+    // Opened later, beside the page that holds it: it yields; so does a third.
+    assert.equal(await claimActivity(browserPage()), false);
+    assert.equal(await claimActivity(browserPage()), false);
+  } finally {
+    opened.forEach((channel) => channel.close());
+  }
+  // Alone again (the holder gone), a page holds it.
+  const alone = browserPage();
+  assert.equal(await claimActivity(alone), true);
+  opened.forEach((channel) => channel.close());
+});
+
+test('what a refused commit carried is written again with the next commit, and a refused completion is said',
+  async () => {
+    // As Moodle's player: what it sends counts as committed whatever the server answers.
+    const { page, values } = platform();
+    const committed = {};
+    const server = {};
+    let commits = 0;
+    page.API.LMSCommit = () => {
+      commits += 1;
+      const refuse = commits === 3;
+      for (const [element, value] of Object.entries(values)) {
+        if (committed[element] !== value) {
+          committed[element] = value;
+          if (!refuse) {
+            server[element] = value;
+          }
+        }
+      }
+      return refuse ? 'false' : 'true';
+    };
+    let troubled = 0;
+    const lms = connectLms(page, () => { troubled += 1; }, () => true);
+    await lms.ready;
+    const tracker = lms.track(null);
+    const record = { lines: [], pauses: 0, ended: false, language: 'pl' };
+    // Commit 2 carries d_obl, commit 3 (refused) Theta_alfa, commit 4 the radians refusal.
+    [['d_obl', '282', true], ['Theta_alfa', '7.2', true], ['Lambda_alfa', '447.63', false, 'radians']]
+      .forEach(([step, entry, accepted, cause = ''], index) => {
+        record.lines.push(entry);
+        tracker.taken(entry, index, 0);
+        if (tracker.judged(step, entry, accepted, cause)) {
+          lms.keep(tracker, record);
+        }
+      });
+    const stored = Object.keys(server).filter((element) => element.endsWith('.id')).sort()
+      .map((element) => server[element]);
+    assert.deepEqual(stored, ['d_obl', 'Theta_alfa', 'Lambda_alfa-RAD']);
+    assert.equal(JSON.parse(server['cmi.suspend_data']).lines.length, 3);
+    assert.equal(troubled, 1);
+    // The completion refused: the page is told, to say so.
+    commits = 2;
+    assert.equal(lms.complete(tracker, { ...record, ended: true }), false);
+  });

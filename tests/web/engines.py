@@ -32,6 +32,12 @@ from page_server import PageServer
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
+# A name that reaches a test server on 127.0.0.1 but is no secure context, as a course platform
+# served over plain http is not: Chromium maps it by its resolver rules, Firefox as a local
+# domain, and WebKit, which has neither, sends its requests to the test server as to a proxy
+# (plain_http_server). Nothing leaves the machine.
+PLAIN_HTTP_NAME = "moodle.test"
+
 OBSERVER = r"""
 window.__rtg = { states: [], texts: [], errors: [] };
 // A change is recorded only once the task that made it is done, which a busy machine can hold
@@ -212,6 +218,7 @@ def start_chromium(width=1280, height=900):
     for flag in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-quic",
                  "--no-first-run", "--disable-background-networking",
                  "--disable-component-update", "--disable-sync", "--disable-dev-shm-usage",
+                 f"--host-resolver-rules=MAP {PLAIN_HTTP_NAME} 127.0.0.1",
                  f"--user-data-dir={profile}", f"--window-size={width},{height}"):
         options.add_argument(flag)
     options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
@@ -224,7 +231,7 @@ class Chromium(SeleniumEngine):
     name = "chromium"
     repeats_keys = True
 
-    def __init__(self):
+    def __init__(self, plain_http_server=None):
         super().__init__(start_chromium())
         self.url = None
 
@@ -327,11 +334,22 @@ class WebKit(SeleniumEngine, ServedEngine):
     name = "webkit"
     MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 
-    def __init__(self):
+    def __init__(self, plain_http_server=None):
         options = webdriver.WebKitGTKOptions()
         options.binary_location = self.MINIBROWSER
         options.add_argument("--automation")
-        super().__init__(webdriver.WebKitGTK(options=options))
+        # The driver's processes take the proxy from the environment they start in.
+        saved = {key: os.environ.get(key) for key in ("http_proxy", "no_proxy")}
+        if plain_http_server:
+            os.environ.update(http_proxy=plain_http_server, no_proxy="127.0.0.1,localhost")
+        try:
+            super().__init__(webdriver.WebKitGTK(options=options))
+        finally:
+            for key, value in saved.items():
+                if value is None:
+                    os.environ.pop(key, None)
+                else:
+                    os.environ[key] = value
         self.driver.set_window_size(1280, 900)
 
     def open(self, page):
@@ -386,14 +404,15 @@ class Firefox(ServedEngine):
     name = "firefox"
     repeats_keys = True
 
-    def __init__(self):
+    def __init__(self, plain_http_server=None):
         super().__init__()
         self.downloads = tempfile.mkdtemp(prefix="rtg-downloads-")
         environment = dict(os.environ, PUPPETEER_SKIP_DOWNLOAD="1")
         self.bridge = subprocess.Popen(
             ["node", os.path.join(HERE, "firefox_bridge.mjs")], cwd=HERE, env=environment,
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, encoding="utf-8")
-        self.ask("launch", downloads=self.downloads, observer=OBSERVER, width=1280, height=900)
+        self.ask("launch", downloads=self.downloads, observer=OBSERVER, width=1280, height=900,
+                 plainHttpName=PLAIN_HTTP_NAME)
 
     def ask(self, op, **arguments):
         self.bridge.stdin.write(json.dumps({"op": op, **arguments}) + "\n")

@@ -13,7 +13,7 @@ const requests = [];
 const done = async (action) => { await action; };
 
 const commands = {
-  async launch({ downloads, observer, width, height }) {
+  async launch({ downloads, observer, width, height, plainHttpName }) {
     browser = await puppeteer.launch({
       browser: 'firefox',
       executablePath: '/usr/bin/firefox-esr',
@@ -23,6 +23,8 @@ const commands = {
         'browser.download.folderList': 2,
         'browser.download.useDownloadDir': true,
         'browser.download.always_ask_before_handling_new_types': false,
+        // The name engines.py gives a test server that is no secure context.
+        'network.dns.localDomains': plainHttpName,
       },
     });
     page = await browser.newPage();

@@ -10,13 +10,16 @@ Usage: /usr/bin/python3 moodle_moves_test.py ENGINE PACKAGE.zip ENGLISH_PACKAGE.
   first opening: the page says so, runs nothing and writes nothing. Entered again, the attempt is
   reviewed as a record (no language switch shown, no request for a key, nothing written, no
   time added); launched normally (as a platform without review does), the run is finished.
+- Left at the first question, answered on another device, then Back on the first: nothing of
+  the other device's run is written over, in any engine.
 - Preview of a new attempt: the attempt is left "browsed", not completed, and Enter then starts
   a run.
 - A long answer ending in an emoji, and one with a lone surrogate: every save reaches the
   server, each response cut at a whole character.
 - A run resumed: the question asked is in view. The switch of language asks with the safe
   answer focused, each answer in both languages.
-- Two tabs of one attempt: the second says so and records nothing.
+- Two tabs of one attempt: the second says so and records nothing; likewise on a Moodle served
+  over plain http, where there are no Web Locks.
 - Platforms that misbehave: LMSGetLastError stuck at non-zero, LMSGetValue answering null: each
   works. A kept run in a language the page has not locks no student out: the page says it
   cannot read it, and the new run is recorded in its place.
@@ -67,11 +70,14 @@ def whole_run_to_the_key(sco, answers):
     wait_for(lambda: sco.state() == "key", "the closing request for a key", seconds=120)
 
 
-def back_after_exit(engine, lms, sco, where):
+def back_after_exit(engine, lms, sco, where, number):
     """Back from the course page, the player marked page_before_back. Chromium and Firefox load the player again from their HTTP
     cache, with the values of its first opening: the page says so and asks nothing. WebKit keeps
     the player whole in its back/forward cache, unload handler and all, and shows the same page
-    again, left where it was: then nothing more may be written."""
+    again, left where it was: it too says so, asks nothing and writes nothing, whatever the
+    attempt holds by now."""
+    stored = lms.attempt(number)
+    commits = len(lms.commits(number))
     engine.script("history.back()")
     wait_for(lambda: on_player_page(engine), "the player shown again by Back")
     live = engine.script("return window.page_before_back === true")
@@ -80,8 +86,13 @@ def back_after_exit(engine, lms, sco, where):
           + ("the same page, kept whole" if live else
              f"loaded again from the cache, with lesson_status {stale!r}"))
     if live:
+        wait_for(lambda: sco.state() == "ended", "the page kept whole, after Back", seconds=15)
+        check("historii" in sco.notice() and not displayed(sco, "entry-line"),
+              f"the page kept whole goes on after Back: {sco.notice()!r}")
         engine.screenshot(f"{engine.screenshots}/moodle-moves-{engine.name}-after-back.png")
         leave(engine, lms, "leaving after Back", finishes=False)
+        check(lms.attempt(number) == stored and len(lms.commits(number)) == commits,
+              "the page kept whole wrote to the attempt after Back")
         return
     wait_for(lambda: sco.state() in ("ended", "reading"), "the page after Back", seconds=60)
     check(sco.state() == "ended" and "historii" in sco.notice(),
@@ -114,7 +125,7 @@ def left_at_the_key_then_back(engine, lms, answers):
     check(values.get("cmi.core.total_time", "").endswith(".00") or "." in values.get(
         "cmi.core.total_time", ""), f"total_time {values.get('cmi.core.total_time')!r}")
     commits = len(lms.commits(1))
-    back_after_exit(engine, lms, sco, "at the request for a key")
+    back_after_exit(engine, lms, sco, "at the request for a key", 1)
     check(lms.attempt(1) == finished and len(lms.commits(1)) == commits,
           "after Back the finished attempt changed")
 
@@ -152,6 +163,29 @@ def left_at_the_key_then_back(engine, lms, answers):
     check(written == [], f"a normal launch of the finished run wrote {written}")
     check(lms.attempt(1)["interactions"] == finished["interactions"],
           "a normal launch changed the finished attempt's interactions")
+
+
+def back_after_another_device(engine, lms, answers):
+    """Attempt 10: left at the first question; on another device the student answers four;
+    then Back on the first."""
+    sco = Sco(engine)
+    course_page(engine, lms, 10)
+    click_on_course_page(engine, lms, "enter")
+    sco.wait_at_prompt(0, "the first prompt, before another device")
+    engine.script("window.page_before_back = true")
+    leave(engine, lms, "leaving before another device")
+    elsewhere = {"v": 2, "language": "pl", "lines": answers[:4], "pauses": 8, "ended": False,
+                 "recorded": 4, "interactions": 4}
+    values = {"cmi.core.lesson_status": "incomplete", "cmi.core.exit": "suspend",
+              "cmi.suspend_data": json.dumps(elsewhere)}
+    for index, (step, answer) in enumerate(zip(["d_obl", "Theta_alfa", "Lambda_alfa-RAD",
+                                                "Lambda_alfa"], answers[:4])):
+        values.update({f"cmi.interactions.{index}.id": step,
+                       f"cmi.interactions.{index}.student_response": answer})
+    lms.plant(10, values)
+    back_after_exit(engine, lms, sco, "after another device", 10)
+    kept = json.loads(lms.attempt(10)["values"].get("cmi.suspend_data", "{}"))
+    check(kept.get("lines") == answers[:4], f"the other device's run was written over: {kept}")
 
 
 def preview_of_a_new_attempt(engine, lms):
@@ -239,33 +273,39 @@ class FirstTab(Sco):
     FRAME = SecondTab.FRAME.replace("tab-b", "tab-a")
 
 
-def two_tabs(engine, lms, answers):
-    """Attempt 5 in two players side by side, as two tabs of one browser."""
-    course_page(engine, lms, 5)
+def two_tabs(engine, lms, answers, number=5, origin=None):
+    """An attempt in two players side by side, as two tabs of one browser."""
+    engine.goto(f"{origin or lms.origin}/moodle/course.php?" + urllib.parse.urlencode(
+        {"attempt": str(number), "sco": lms.launches["sco"]}))
+    wait_for(lambda: on_course_page(engine), "the course page")
     open_tab = ("const f = document.createElement('iframe'); f.id = arguments[0];"
                 "f.src = arguments[1]; f.style = 'width: 640px; height: 480px';"
                 "document.body.appendChild(f)")
-    engine.script(open_tab, "tab-a", lms.player(5))
+    engine.script(open_tab, "tab-a", lms.player(number, origin=origin))
     first = FirstTab(engine)
     first.wait_at_prompt(0, "the first tab's first prompt")
     first.enter(answers[0])
     first.wait_at_prompt(1, "the first tab's second prompt")
-    engine.script(open_tab, "tab-b", lms.player(5))
+    engine.script(open_tab, "tab-b", lms.player(number, origin=origin))
     second = SecondTab(engine)
     wait_for(lambda: second.state() in ("ended", "reading"), "the second tab", seconds=60)
     check(second.state() == "ended" and "innej karcie" in second.notice(),
           f"the second tab runs ({second.state()!r}) or does not say why not: {second.notice()!r}")
-    engine.screenshot(f"{engine.screenshots}/moodle-moves-{engine.name}-second-tab.png")
+    engine.screenshot(f"{engine.screenshots}/moodle-moves-{engine.name}-second-tab"
+                      f"{'-plain-http' if origin else ''}.png")
     first.enter(answers[1])
     first.wait_at_prompt(2, "the first tab's third prompt")
     engine.script("document.getElementById('tab-b').remove()")
     engine.script("document.getElementById('tab-a').remove()")
-    wait_for(lambda: any(c["beacon"] for c in lms.commits(5)), "the first tab's last save")
-    recorded = interactions(lms, 5)
+    wait_for(lambda: any(c["beacon"] for c in lms.commits(number)), "the first tab's last save")
+    recorded = interactions(lms, number)
     check(recorded == [("d_obl", answers[0], "correct"), ("Theta_alfa", answers[1], "correct")],
           f"two tabs of one attempt: {recorded}")
-    kept = json.loads(lms.attempt(5)["values"].get("cmi.suspend_data", "{}"))
+    kept = json.loads(lms.attempt(number)["values"].get("cmi.suspend_data", "{}"))
     check(kept.get("lines") == answers[:2], f"two tabs: the kept run {kept.get('lines')}")
+    if origin:
+        check(not engine.script("return window.isSecureContext"),
+              f"{origin} is a secure context: the two tabs had Web Locks")
 
 
 def misbehaving_platforms(engine, lms, answers):
@@ -320,14 +360,16 @@ def main(engine_name, package, english_package, answers_path, screenshots):
     with open(answers_path, encoding="ascii") as file:
         answers = file.read().split()
     lms = MoodleLike(package, english_package)
-    engine = ENGINES[engine_name]()
+    engine = ENGINES[engine_name](plain_http_server=lms.origin)
     engine.screenshots = screenshots
     try:
         for scenario in (lambda: left_at_the_key_then_back(engine, lms, answers),
+                         lambda: back_after_another_device(engine, lms, answers),
                          lambda: preview_of_a_new_attempt(engine, lms),
                          lambda: answers_cut_at_whole_characters(engine, lms, answers),
                          lambda: resumed_in_view_and_the_switch(engine, lms, answers),
                          lambda: two_tabs(engine, lms, answers),
+                         lambda: two_tabs(engine, lms, answers, 11, lms.plain_http_origin),
                          lambda: misbehaving_platforms(engine, lms, answers)):
             try:
                 scenario()

@@ -31,6 +31,9 @@ in review mode, the address the manifest's href and the item's parameters. The s
   ended in an attempt that is not completed (its completing commit lost) is completed when
   opened again; a count of interactions that is no count writes none; a failed LMSInitialize is
   followed by no call.
+- The server refuses a commit (with "false", with an HTTP error) after the player counted its
+  values as sent: what it carried is stored with the next; a refused completion is said, and
+  the run is completed when opened again.
 - Refused answers, then a reload at once, whose new launch is made before the leaving page's
   save arrives: every refusal is stored, in order, and nothing is written over.
 - The page alone in a frame sandboxed without forms and without its origin takes its answers,
@@ -52,7 +55,7 @@ import xml.etree.ElementTree as ElementTree
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 from script_checks import check, finish  # noqa: E402
-from engines import ENGINES, wait_for  # noqa: E402
+from engines import ENGINES, PLAIN_HTTP_NAME, wait_for  # noqa: E402
 from lms_test import ERROR_CATCHER, Sco  # noqa: E402
 
 CP = "{http://www.imsproject.org/xsd/imscp_rootv1p1p2}"
@@ -80,6 +83,9 @@ class MoodleLike:
             probe.bind(("127.0.0.1", 0))
             port = probe.getsockname()[1]
         self.origin = f"http://127.0.0.1:{port}"
+        # The same server by a name that is no secure context (no Web Locks there), as a Moodle
+        # served over plain http is: each engine maps the name to 127.0.0.1 (engines.py).
+        self.plain_http_origin = f"http://{PLAIN_HTTP_NAME}:{port}"
         self.server = subprocess.Popen(
             ["php", "-d", "max_input_vars=1000", "-d", "display_errors=stderr",
              "-S", f"127.0.0.1:{port}", "-t", self.root, os.path.join(HERE, "moodle", "router.php")],
@@ -129,12 +135,12 @@ class MoodleLike:
     def commits(self, number):
         return [c for c in self.state()["commits"] if c["attempt"] == str(number)]
 
-    def player(self, number, package="sco", **options):
+    def player(self, number, package="sco", origin=None, **options):
         """The player's address for an attempt, as the course page's Enter gives it; options as
         player.js reads them (True for a flag)."""
         query = {"attempt": str(number), "sco": self.launches[package]}
         query.update({key: "1" if value is True else str(value) for key, value in options.items()})
-        return f"{self.origin}/moodle/player.php?{urllib.parse.urlencode(query)}"
+        return f"{origin or self.origin}/moodle/player.php?{urllib.parse.urlencode(query)}"
 
     def plant(self, number, values):
         """Values stored for an attempt as if a SCO had committed them."""
@@ -478,6 +484,46 @@ def reloaded_after_refusals(engine, lms, answers):
           f"refusals before a reload: {recorded}")
 
 
+def refused_commits(engine, lms, answers):
+    """Attempts 13 and 14: the server refuses the commit that carries the second answer, with
+    "false" and with an HTTP error, after the player has counted it as sent. Attempt 15: a run
+    whose completing commit is refused, then opened again."""
+    sco = Sco(engine)
+    for number, how in ((13, "false"), (14, "500")):
+        launch(engine, lms, number, refuseCarrying="Theta_alfa", refuseHow=how)
+        sco.wait_at_prompt(0, f"the first prompt, the server to refuse by {how}")
+        sco.enter(answers[0], answers[1])
+        sco.wait_at_prompt(2, f"the third prompt after a refusal by {how}")
+        check("może nie zostać zapisany" in sco.notice(), f"a refusal by {how} not said: {sco.notice()!r}")
+        sco.enter(answers[2], answers[3])
+        sco.wait_at_prompt(4, f"the fifth prompt after a refusal by {how}")
+        leave(engine, lms, f"leaving after a refusal by {how}")
+        recorded = interactions(lms, number)
+        check(recorded == [("d_obl", answers[0], "correct"), ("Theta_alfa", answers[1], "correct"),
+                           ("Lambda_alfa-RAD", answers[2], "wrong"),
+                           ("Lambda_alfa", answers[3], "correct")],
+              f"after a commit refused by {how}: {recorded}")
+
+    kept = {"v": 2, "language": "pl", "lines": answers, "pauses": 100, "ended": False,
+            "recorded": len(answers)}
+    lms.plant(15, {"cmi.core.lesson_status": "incomplete", "cmi.core.exit": "suspend",
+                   "cmi.suspend_data": json.dumps(kept)})
+    launch(engine, lms, 15, refuseCarrying="completed")
+    wait_for(lambda: sco.state() == "key", "the closing request, its completion refused", seconds=90)
+    check("ze strony kursu" in sco.notice(), f"a refused completion not said: {sco.notice()!r}")
+    sco.press_key()
+    wait_for(lambda: sco.state() == "ended", "the end of the run whose completion was refused")
+    leave(engine, lms, "leaving the run whose completion was refused")
+    check(lms.attempt(15)["values"].get("cmi.core.lesson_status") == "incomplete",
+          "the refused completion was stored")
+    launch(engine, lms, 15)
+    wait_for(lambda: sco.state() in ("key", "ended"), "the run opened again", seconds=90)
+    values = lms.attempt(15)["values"]
+    check((values.get("cmi.core.lesson_status"), values.get("cmi.core.score.raw")) ==
+          ("completed", "100"), f"the run opened again was not completed: {values}")
+    leave(engine, lms, "leaving the completed run")
+
+
 def sandboxed(engine, lms, answers):
     """The page alone, served as a document sandboxed with scripts only."""
     engine.goto(f"{lms.origin}/sandboxed/rtg-weryfikator.html")
@@ -505,6 +551,7 @@ def main(engine_name, package, english_package_path, answers_path, screenshots):
         open_answer_recorded_later(engine, lms, answers)
         unreadable_and_hostile(engine, lms, answers)
         reloaded_after_refusals(engine, lms, answers)
+        refused_commits(engine, lms, answers)
         sandboxed(engine, lms, answers)
         errors = engine.driver_errors()
         check(not errors, f"{engine.name}: console errors: {errors}")

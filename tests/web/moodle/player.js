@@ -26,7 +26,9 @@
 // answers), stuckError (what LMSGetLastError answers, always), nullValues (LMSGetValue answers
 // null for an empty value), sandbox (the SCO frame's sandbox attribute), lateBeacons (what a
 // beacon carries reaches the attempt only after the next launch's values were made, as when a
-// reload's request overtakes the leaving page's save), app and offline (below).
+// reload's request overtakes the leaving page's save), refuseCarrying and refuseHow (the server
+// refuses the first commit that carries that value: "false" with error 101, or "500", an HTTP
+// error; either way the player has counted its values as sent), app and offline (below).
 //
 // With app, window.API is the Moodle app's data model instead, as far as a SCO can tell: it has
 // the app's offline switch (setOffline); it rebuilds cmi.interactions._count from the stored
@@ -131,6 +133,7 @@
     const statusAtLaunch = launch.def['cmi.core.lesson_status'];
     let initialized = false;
     let collected = false;
+    let refusedOnce = false;
     let error = '0';
 
     // The app's save: a synchronous request, refused while the SCO is being left; from the
@@ -173,14 +176,17 @@
       if (closing) {
         return beacon();
       }
+      const carries = form.some(([, value]) => decodeURIComponent(value) === options.refuseCarrying);
+      const refusal = carries && !refusedOnce ? `?refuse=${options.refuseHow || 'false'}` : '';
+      refusedOnce = refusedOnce || refusal !== '';
       try {
         const request = new XMLHttpRequest();
-        request.open('POST', '/moodle/datamodel.php', false);
+        request.open('POST', `/moodle/datamodel.php${refusal}`, false);
         request.setRequestHeader('Content-Type', 'application/x-www-form-urlencoded');
         request.send(form.map(([name, value]) => `${name}=${value}`).join('&'));
         const [result, code] = String(request.responseText).split('\n');
-        error = code;
-        return result === 'true' ? 'true' : 'false';
+        error = /^\d+$/.test(code || '') ? code : '101';
+        return request.status === 200 && result === 'true' ? 'true' : 'false';
       } catch (failure) {
         return beacon();
       }

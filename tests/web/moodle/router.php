@@ -3,12 +3,14 @@
 // server (php -S 127.0.0.1:PORT -d max_input_vars=1000 router.php), with the folder it serves
 // as its document root and the attempts kept in the JSON file named by RTG_LMS_STORE.
 //
-//   POST /moodle/datamodel.php[?api=beacon&sent=N]
+//   POST /moodle/datamodel.php[?api=beacon&sent=N[&late=1]][?refuse=false|500]
 //                               a commit: form variables as Moodle's player sends them (form-
 //                               encoded, or as a beacon's multipart form data), parsed by PHP
 //                               itself (so that what max_input_vars drops is dropped); stored
 //                               into the attempt, and answered "true" and error 0 even then, as
-//                               Moodle does
+//                               Moodle does; late, held back until the next launch's values
+//                               are made; refused, not stored, and answered "false" with error
+//                               101, or with an HTTP error
 //   GET  /moodle/player.php?attempt=N&sco=ADDRESS[&mode=browse|normal][&OPTION=VALUE...]
 //                               the player page, with what it starts the SCO with in itself: the
 //                               attempt's stored values, entry and lesson_mode as Moodle decides
@@ -60,6 +62,17 @@ if ($path === '/moodle/datamodel.php' && $_SERVER['REQUEST_METHOD'] === 'POST') 
         if (strpos($variable, 'cmi__') === 0) {
             $commit['elements'][element_name($variable)] = $value;
         }
+    }
+    if (($_GET['refuse'] ?? '') === '500') {
+        http_response_code(500);
+        header('Content-Type: text/html');
+        echo '<p>Internal Server Error</p>';
+        return true;
+    }
+    if (($_GET['refuse'] ?? '') === 'false') {
+        header('Content-Type: text/plain');
+        echo "false\n101";
+        return true;
     }
     if (isset($_GET['late'])) {
         $data['late'][] = $commit;
@@ -151,7 +164,7 @@ if ($path === '/moodle/player.php') {
             $options[$flag] = true;
         }
     }
-    foreach (['countOverride', 'stuckError', 'sandbox'] as $text) {
+    foreach (['countOverride', 'stuckError', 'sandbox', 'refuseCarrying', 'refuseHow'] as $text) {
         if (isset($_GET[$text])) {
             $options[$text] = (string)$_GET[$text];
         }
