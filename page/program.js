@@ -34,15 +34,19 @@ async function inflatedProgram() {
 const base85Digits =
   '0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!#$%,()*+-;.=>?@^_`{|}~';
 function decodedBase85(text) {
-  const valueOf = new Map(Array.from(base85Digits, (digit, value) => [digit, value]));
+  const valueOf = new Int8Array(128).fill(-1);
+  for (let value = 0; value < 85; value += 1) {
+    valueOf[base85Digits.charCodeAt(value)] = value;
+  }
   const decoded = new Uint8Array(Math.floor(text.length / 5) * 4 +
                                  Math.max(0, (text.length % 5) - 1));
   let at = 0;
   for (let group = 0; group < text.length; group += 5) {
     let value = 0;
     for (let place = group; place < group + 5; place += 1) {
-      const digit = place < text.length ? valueOf.get(text[place]) : 84;
-      if (digit === undefined) {
+      const code = place < text.length ? text.charCodeAt(place) : base85Digits.charCodeAt(84);
+      const digit = code < 128 ? valueOf[code] : -1;
+      if (digit < 0) {
         throw new Error(damaged);
       }
       value = value * 85 + digit;

@@ -128,9 +128,10 @@ class MoodleLike:
         return self.state()["attempts"].get(str(number), {"values": {}, "interactions": {}})
 
     def commits_received(self):
-        """Commits that reached the server, stored or held back until the next launch."""
+        """Commits that reached the server: stored, held back until the next launch, or
+        refused."""
         state = self.state()
-        return len(state["commits"]) + len(state.get("late", []))
+        return len(state["commits"]) + len(state.get("late", [])) + len(state.get("refused", []))
 
     def commits(self, number):
         return [c for c in self.state()["commits"] if c["attempt"] == str(number)]
@@ -553,7 +554,9 @@ def main(engine_name, package, english_package_path, answers_path, screenshots):
         reloaded_after_refusals(engine, lms, answers)
         refused_commits(engine, lms, answers)
         sandboxed(engine, lms, answers)
-        errors = engine.driver_errors()
+        # The commit the server refused with an HTTP error is one the browser reports.
+        errors = [error for error in engine.driver_errors()
+                  if "status of 500 (Internal Server Error)" not in error]
         check(not errors, f"{engine.name}: console errors: {errors}")
     finally:
         engine.quit()

@@ -63,15 +63,19 @@ if ($path === '/moodle/datamodel.php' && $_SERVER['REQUEST_METHOD'] === 'POST') 
             $commit['elements'][element_name($variable)] = $value;
         }
     }
-    if (($_GET['refuse'] ?? '') === '500') {
-        http_response_code(500);
-        header('Content-Type: text/html');
-        echo '<p>Internal Server Error</p>';
-        return true;
-    }
-    if (($_GET['refuse'] ?? '') === 'false') {
-        header('Content-Type: text/plain');
-        echo "false\n101";
+    $refusal = $_GET['refuse'] ?? '';
+    if ($refusal === '500' || $refusal === 'false') {
+        // Kept apart, so that a test can tell it arrived, and never stored.
+        $data['refused'][] = $commit;
+        save_store($store, $data);
+        if ($refusal === '500') {
+            http_response_code(500);
+            header('Content-Type: text/html');
+            echo '<p>Internal Server Error</p>';
+        } else {
+            header('Content-Type: text/plain');
+            echo "false\n101";
+        }
         return true;
     }
     if (isset($_GET['late'])) {
