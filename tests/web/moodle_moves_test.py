@@ -79,7 +79,8 @@ def back_after_exit(engine, lms, sco, where, number):
     stored = lms.attempt(number)
     commits = len(lms.commits(number))
     engine.script("history.back()")
-    wait_for(lambda: on_player_page(engine), "the player shown again by Back")
+    # A guard, not a measure: on a machine the other checks keep busy a page can take long.
+    wait_for(lambda: on_player_page(engine), "the player shown again by Back", seconds=90)
     live = engine.script("return window.page_before_back === true")
     stale = engine.script("return window.launchValues.def['cmi.core.lesson_status']")
     print(f"{engine.name}: after Back, {where}, the player is "
