@@ -239,8 +239,10 @@ export function connectLms(page, troubled, isLanguage) {
   }
 
 
-  // The run as the platform keeps it, with the count of interactions the attempt holds.
+  // The run as the platform keeps it, with the count of interactions the attempt holds, what
+  // refused commits carried written again first.
   function keepRun(tracker, record) {
+    writeRefusedAgain();
     set('cmi.suspend_data', tracker.encoded(record, interactions));
   }
   // Set once the page is going where nothing may be sent as it goes.
@@ -263,7 +265,7 @@ export function connectLms(page, troubled, isLanguage) {
     // Whether what happens now is recorded; and whether nothing more will be, since this
     // launch only shows the attempt or its session has ended (not since the platform failed).
     recording: () => open && writing,
-    recordsNoMore: () => readOnly || (finished && !open),
+    recordsNoMore: () => readOnly || finished,
     track: (kept) => trackRun(kept, interaction),
     // The run as it stands, kept by the platform and committed, where anything changed: with
     // each answer recorded, after each accepted answer, and whenever the page is hidden
@@ -271,7 +273,6 @@ export function connectLms(page, troubled, isLanguage) {
     // then.
     keep(tracker, record) {
       if (open && writing && !completed && !gone) {
-        writeRefusedAgain();
         keepRun(tracker, record);
         if (changed.size > 0) {
           commit();
@@ -286,7 +287,6 @@ export function connectLms(page, troubled, isLanguage) {
         return true;
       }
       completed = true;
-      writeRefusedAgain();
       keepRun(tracker, { ...record, ended: true });
       // No score.min: its 0 is what an absent one means, and the Moodle app's sync would send
       // a 0 as an empty text.

@@ -83,6 +83,10 @@
       `${two(seconds % 60)}.${two(total % 100)}`;
   }
 
+  // A form variable as Moodle's player names an element: cmi.interactions.3.id as
+  // cmi__interactions_3__id.
+  const variableOf = (element) => element.replace(/\.(\d+)\./g, '_$1.').replace(/\./g, '__');
+
   let closing = false;
   // The app's: whether the SCO is being left, and whether the model saves on the device.
   let dismissing = false;
@@ -136,18 +140,24 @@
     let refusedOnce = false;
     let error = '0';
 
+    // One save as a synchronous form-encoded POST: what the server answered, its error code
+    // kept. Throws where the browser refuses the request.
+    function postSynchronously(form, query = '') {
+      const request = new XMLHttpRequest();
+      request.open('POST', `/moodle/datamodel.php${query}`, false);
+      request.setRequestHeader('Content-Type', 'application/x-www-form-urlencoded');
+      request.send(form.map(([name, value]) => `${name}=${value}`).join('&'));
+      const [result, code] = String(request.responseText).split('\n');
+      error = /^\d+$/.test(code || '') ? code : '101';
+      return request.status === 200 && result === 'true' ? 'true' : 'false';
+    }
+
     // The app's save: a synchronous request, refused while the SCO is being left; from the
     // first refusal on, kept on the device.
     function sendAsTheApp(form, changed) {
       if (!offline && !dismissing) {
         try {
-          const request = new XMLHttpRequest();
-          request.open('POST', '/moodle/datamodel.php', false);
-          request.setRequestHeader('Content-Type', 'application/x-www-form-urlencoded');
-          request.send(form.map(([name, value]) => `${name}=${value}`).join('&'));
-          const [result, code] = String(request.responseText).split('\n');
-          error = code;
-          return result === 'true' ? 'true' : 'false';
+          return postSynchronously(form);
         } catch (failure) {
           // Refused: offline from now on.
         }
@@ -180,13 +190,7 @@
       const refusal = carries && !refusedOnce ? `?refuse=${options.refuseHow || 'false'}` : '';
       refusedOnce = refusedOnce || refusal !== '';
       try {
-        const request = new XMLHttpRequest();
-        request.open('POST', `/moodle/datamodel.php${refusal}`, false);
-        request.setRequestHeader('Content-Type', 'application/x-www-form-urlencoded');
-        request.send(form.map(([name, value]) => `${name}=${value}`).join('&'));
-        const [result, code] = String(request.responseText).split('\n');
-        error = /^\d+$/.test(code || '') ? code : '101';
-        return request.status === 200 && result === 'true' ? 'true' : 'false';
+        return postSynchronously(form, refusal);
       } catch (failure) {
         return beacon();
       }
@@ -210,7 +214,7 @@
             committed.get(element) === value) {
           continue;
         }
-        const variable = element.replace(/\.(\d+)\./g, '_$1.').replace(/\./g, '__');
+        const variable = variableOf(element);
         // Throws on a lone surrogate: then nothing of this save is sent.
         form.push([variable, encodeURIComponent(value)]);
         changed.push([element, value]);
@@ -362,7 +366,7 @@
     const form = new URLSearchParams({ id: '1', a: '1', sesskey: 'test',
                                        attempt: String(launch.attempt), scoid: '1' });
     for (const [element, value] of window.offlineTracks) {
-      form.append(element.replace(/\.(\d+)\./g, '_$1.').replace(/\./g, '__'), value || '');
+      form.append(variableOf(element), value || '');
     }
     window.offlineTracks = [];
     return fetch('/moodle/datamodel.php', { method: 'POST', body: form }).then(() => true);
