@@ -177,12 +177,18 @@ class Engine:
         return self.script("return document.getElementById(arguments[0]).innerText", element_id)
 
 
+SCRIPT_GUARD_SECONDS = 300
+
+
 class SeleniumEngine(Engine):
     """The part that Chromium and WebKit share: both are driven through selenium."""
 
     def __init__(self, driver):
         super().__init__()
         self.driver = driver
+        # A guard against a script that never returns, not a measure: axe over a class of 250
+        # took more than selenium's default 30 s on a machine busy with every other check.
+        driver.set_script_timeout(SCRIPT_GUARD_SECONDS)
 
     def script(self, body, *args):
         return self.driver.execute_script("return " + as_function_call(body, args))
