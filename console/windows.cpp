@@ -108,6 +108,13 @@ bool is_key_press(const INPUT_RECORD& record) {
          !is_modifier(record.Event.KeyEvent.wVirtualKeyCode);
 }
 
+// Ctrl+C typed at the console ends the program as Windows ends a console program for it, with
+// nothing said (the console's own handler does the same on a thread of its own, where there is
+// one: Wine has none): the reading it cut short is no end of the input.
+[[noreturn]] void end_as_interrupted() {
+  ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+}
+
 // One key, whatever it is (a letter, Enter, Escape, an arrow or a function key), read as a
 // console event, so that it does not matter which handle a C runtime reads keys from.
 void wait_on_console(HANDLE keyboard) {
@@ -116,8 +123,14 @@ void wait_on_console(HANDLE keyboard) {
   for (;;) {
     INPUT_RECORD record{};
     DWORD got = 0;
-    if (ReadConsoleInputW(keyboard, &record, 1, &got) == 0 || got == 0) {
+    if (ReadConsoleInputW(keyboard, &record, 1, &got) == 0) {
       return;  // the console is gone
+    }
+    if (got == 0) {
+      // Only Ctrl+C (or Ctrl+Break) ends a wait with nothing read (where the console's
+      // handler has not ended the program first): it is no key, and the run's status would
+      // not be Ctrl+C's.
+      end_as_interrupted();
     }
     if (is_key_press(record)) {
       break;
@@ -128,13 +141,6 @@ void wait_on_console(HANDLE keyboard) {
 
 // What the console gives when Ctrl+Z ends the input.
 constexpr wchar_t end_of_input = 0x1A;
-
-// Ctrl+C typed at the console ends the program as Windows ends a console program for it, with
-// nothing said (the console's own handler does the same on a thread of its own, where there is
-// one: Wine has none): the reading it cut short is no end of the input.
-[[noreturn]] void end_as_interrupted() {
-  ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
-}
 
 // One line typed at the console, as Windows-1250 bytes ending in LF; empty when the input has
 // ended (Ctrl+Z, as a console's text mode has it, or the console is gone). The console echoes

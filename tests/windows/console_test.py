@@ -9,8 +9,8 @@ in a console of the program's own (as Explorer or a shortcut opens one, closing 
 where it waits for a key before it ends, and in a shell's console, where it does not; "ahead"
 types two answers during the opening texts on a terminal left as Wine leaves it (below);
 "lookalikes" types characters that look like digits, signs and blanks, each refused as it is on
-every other system; "interrupt" presses Ctrl+C at a question, which ends the program as Ctrl+C
-ends a Windows console program, with no word of the input ending. PROGRAM
+every other system; "interrupt" presses Ctrl+C at a question and at the wait for a key, which ends the program
+as Ctrl+C ends a Windows console program, with no word of the input ending. PROGRAM
 is rtg-weryfikator.exe, PROBE the key-wait probe (it announces the wait, waits for one key and
 says so), DATA_DIR the tests' data, and WINE_COMMAND how to start a Windows program.
 
@@ -201,16 +201,30 @@ def lookalikes_case(program, wine):
 CONTROL_C_STATUS = 0xC000013A & 0xFF
 
 
+def interrupted(terminal, where):
+    """Ctrl+C pressed now ends the program as it ends a console program, with no word of the
+    input ending."""
+    terminal.press("C-c")
+    check(terminal.wait_for("EXIT=", 20), f"{where}: Ctrl+C did not end the program:\n"
+                                          f"{terminal.screen()}")
+    screen = terminal.screen()
+    check(re.search(rf"\bEXIT={CONTROL_C_STATUS}$", screen, re.M) is not None,
+          f"{where}: Ctrl+C did not end it as it ends a console program:\n{screen}")
+    check("Dane wejściowe" not in screen, f"{where}: Ctrl+C was taken for the input's end:\n{screen}")
+
+
 def interrupt_case(program, wine):
     terminal = Terminal(f"{wine} {shlex.quote(program)}")
     try:
         check(terminal.wait_for("d_obl [pm] ="), "the first question was not asked")
-        terminal.press("C-c")
-        check(terminal.wait_for("EXIT=", 20), f"Ctrl+C did not end the program:\n{terminal.screen()}")
-        screen = terminal.screen()
-        check(re.search(rf"\bEXIT={CONTROL_C_STATUS}$", screen, re.M) is not None,
-              f"Ctrl+C did not end it as it ends a console program:\n{screen}")
-        check("Dane wejściowe" not in screen, f"Ctrl+C was taken for the input's end:\n{screen}")
+        interrupted(terminal, "at a question")
+    finally:
+        terminal.close()
+    # The wait for a key before a console of the program's own closes: Ctrl+C is no key.
+    terminal = Terminal(f"{wine} {shlex.quote(program)} --bogus")
+    try:
+        check(terminal.wait_for("Naciśnij dowolny klawisz"), "no wait for a key")
+        interrupted(terminal, "at the wait for a key")
     finally:
         terminal.close()
 
