@@ -143,35 +143,22 @@ export function connectLms(page, troubled, isLanguage) {
     }
   }
 
-  // The Moodle app rebuilds the count of an attempt's interactions from its stored elements
-  // ordered by name as text (interactions.10 before interactions.2): an index equal to the
-  // count adds one, an index above it makes the count that index less one. With 11 stored it
-  // says 10, and the next interaction would be written over a stored one. Where the count
-  // given is exactly what that makes of the interactions the kept run says the attempt holds,
-  // they are all there: setting again, at the count, a field every one of them has with the
-  // value it has raises the count by one, and changes nothing.
-  function countedAsText(held) {
-    const indexes = Array.from({ length: held }, (unused, index) => String(index)).sort();
-    let count = 0;
-    for (const index of indexes.map(Number)) {
-      if (index === count) {
-        count += 1;
-      } else if (index > count) {
-        count = index - 1;
-      }
-    }
-    return count;
-  }
+  // The attempt holds as many interactions as the kept run says: they were committed with it.
+  // A platform may count fewer, and then the next interaction would be written over a stored
+  // one. The Moodle app rebuilds the count from its stored elements ordered by name as text
+  // (interactions.10 before interactions.2: 11 stored count as 10). Moodle's player counts the
+  // indexes it holds, so one lost on the way (a commit lost with the beacon it fell back on,
+  // which the player still answered "true") leaves the count below the highest index. Setting
+  // again, at the count, the type every interaction of ours has raises the count by one: where
+  // one is stored there it changes nothing, and where one was lost it marks its place.
   function countAgain() {
     const held = kept ? kept.interactions : null;
-    if (interactions === null || held === null || held <= interactions ||
-        held > interactionBudget || countedAsText(held) !== interactions) {
+    if (interactions === null || held === null || held > interactionBudget) {
       return;
     }
-    for (let index = interactions; index < held; index += 1) {
-      set(`cmi.interactions.${index}.type`, 'fill-in');
+    while (interactions < held && set(`cmi.interactions.${interactions}.type`, 'fill-in')) {
+      interactions += 1;
     }
-    interactions = held;
   }
 
   // Until the run ends, the platform is to keep it: set at once, and committed with it. On a

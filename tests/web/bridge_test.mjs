@@ -179,15 +179,15 @@ function keptRunHolding(interactions, more = {}) {
                           interactions, ...more });
 }
 
-test('in the Moodle app, a count rebuilt as text is raised again, and nothing stored is written over',
+test('a count below what the kept run holds (the Moodle app counts as text) is raised again, and nothing stored is written over',
   async () => {
     // Stored, what the app counts of them, and where the next interaction goes (none where
     // the attempt has no room left for a whole run).
     for (const [stored, counted, next] of [[11, 10, 11], [12, 10, 12], [13, 11, 13], [62, 60, null],
       [9, 9, 9],
-      // A count that is not what the text order makes of the kept number: the platform lost
-      // some, and is taken at its word.
-      [13, 5, 5]]) {
+      // A count lower for another reason (indexes lost between stored ones): raised all the
+      // same, since those above it are stored.
+      [13, 5, 13]]) {
       const { page, values } = appPlatform(stored, counted,
                                            { 'cmi.suspend_data': keptRunHolding(stored) });
       const lms = connectLms(page, () => assert.fail('the platform was said to fail'), () => true);

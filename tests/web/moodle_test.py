@@ -128,10 +128,10 @@ class MoodleLike:
         return self.state()["attempts"].get(str(number), {"values": {}, "interactions": {}})
 
     def commits_received(self):
-        """Commits that reached the server: stored, held back until the next launch, or
-        refused."""
+        """Commits that reached the server: stored, held back until the next launch, refused,
+        or sent to be lost."""
         state = self.state()
-        return len(state["commits"]) + len(state.get("late", [])) + len(state.get("refused", []))
+        return sum(len(state.get(kind, [])) for kind in ("commits", "late", "refused", "lost"))
 
     def commits(self, number):
         return [c for c in self.state()["commits"] if c["attempt"] == str(number)]
@@ -525,6 +525,36 @@ def refused_commits(engine, lms, answers):
     leave(engine, lms, "leaving the completed run")
 
 
+def lost_commit(engine, lms, answers):
+    """Attempt 16: the commit that carries the second answer is lost on the way, its beacon
+    too, and the player answers "true"; two answers more arrive. Opened again, the player
+    counts three stored interactions (a gap where the lost one was) below the highest index,
+    3: the next answer is written after them, and none is written over."""
+    sco = Sco(engine)
+    launch(engine, lms, 16, loseCarrying="Theta_alfa")
+    sco.wait_at_prompt(0, "the first prompt, a commit to be lost")
+    sco.enter(answers[0], answers[1])
+    sco.wait_at_prompt(2, "the third prompt after a lost commit")
+    sco.enter(answers[2], answers[3])
+    sco.wait_at_prompt(4, "the fifth prompt after a lost commit")
+    leave(engine, lms, "leaving after a lost commit")
+    check(len(lms.state().get("lost", [])) == 1, "no commit was lost")
+    launch(engine, lms, 16)
+    wait_for(lambda: sco.state() == "reading" and sco.echoed() == 4,
+             "the run after a lost commit, opened again", seconds=60)
+    sco.enter(answers[4])
+    sco.wait_at_prompt(5, "the prompt after the answer given on opening again")
+    leave(engine, lms, "leaving the run opened again after a lost commit")
+    stored = lms.attempt(16)["interactions"]
+    recorded = {index: (row.get("id"), row.get("student_response"), row.get("result"))
+                for index, row in stored.items()}
+    check(recorded == {"0": ("d_obl", answers[0], "correct"),
+                       "2": ("Lambda_alfa-RAD", answers[2], "wrong"),
+                       "3": ("Lambda_alfa", answers[3], "correct"),
+                       "4": ("EJ_alfa", answers[4], "correct")},
+          f"after a lost commit, opened again: {recorded}")
+
+
 def sandboxed(engine, lms, answers):
     """The page alone, served as a document sandboxed with scripts only."""
     engine.goto(f"{lms.origin}/sandboxed/rtg-weryfikator.html")
@@ -553,6 +583,7 @@ def main(engine_name, package, english_package_path, answers_path, screenshots):
         unreadable_and_hostile(engine, lms, answers)
         reloaded_after_refusals(engine, lms, answers)
         refused_commits(engine, lms, answers)
+        lost_commit(engine, lms, answers)
         sandboxed(engine, lms, answers)
         # The commit the server refused with an HTTP error is one the browser reports.
         errors = [error for error in engine.driver_errors()

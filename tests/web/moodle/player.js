@@ -28,7 +28,11 @@
 // beacon carries reaches the attempt only after the next launch's values were made, as when a
 // reload's request overtakes the leaving page's save), refuseCarrying and refuseHow (the server
 // refuses the first commit that carries that value: "false" with error 101, or "500", an HTTP
-// error; either way the player has counted its values as sent), app and offline (below).
+// error; either way the player has counted its values as sent), loseCarrying (the first
+// commit that carries that value is lost on the way, its beacon too: the player answers "true"
+// and has counted its values as sent), app and offline (below). Stored interactions keep their
+// indexes, and the count is how many indexes there are, as Moodle counts them: with a gap it
+// is less than the highest index and one.
 //
 // With app, window.API is the Moodle app's data model instead, as far as a SCO can tell: it has
 // the app's offline switch (setOffline); it rebuilds cmi.interactions._count from the stored
@@ -112,10 +116,11 @@
     // What the server has: the launch's values count as committed; the stored interactions
     // do not, so the first commit sends them again.
     const committed = new Map(values);
+    // Moodle counts the indexes it holds, whatever gaps lie between them.
     let count = 0;
-    for (const stored of launch.interactions) {
+    for (const [index, stored] of Object.entries(launch.interactions)) {
       for (const [field, value] of Object.entries(stored)) {
-        values.set(`cmi.interactions.${count}.${field}`, value);
+        values.set(`cmi.interactions.${index}.${field}`, value);
       }
       count += 1;
     }
@@ -138,6 +143,7 @@
     let initialized = false;
     let collected = false;
     let refusedOnce = false;
+    let lostOnce = false;
     let error = '0';
 
     // One save as a synchronous form-encoded POST: what the server answered, its error code
@@ -172,21 +178,29 @@
 
     function send(form, count) {
       window.sentForms.push(count);
-      const beacon = () => {
+      const beacon = (lost = false) => {
         const data = new FormData();
         for (const [name, value] of form) {
           data.append(name, value);
         }
         data.append('unloading', '1');
         navigator.sendBeacon(`/moodle/datamodel.php?api=beacon&sent=${count + 1}` +
-                             (options.lateBeacons ? '&late=1' : ''), data);
+                             (options.lateBeacons ? '&late=1' : '') + (lost ? '&lost=1' : ''),
+                             data);
         error = '0';
         return 'true';
       };
       if (closing) {
         return beacon();
       }
-      const carries = form.some(([, value]) => decodeURIComponent(value) === options.refuseCarrying);
+      const carrying = (wanted) => form.some(([, value]) => decodeURIComponent(value) === wanted);
+      if (options.loseCarrying !== undefined && !lostOnce && carrying(options.loseCarrying)) {
+        // The network drops: the synchronous request fails, and the beacon it falls back on
+        // never arrives.
+        lostOnce = true;
+        return beacon(true);
+      }
+      const carries = carrying(options.refuseCarrying);
       const refusal = carries && !refusedOnce ? `?refuse=${options.refuseHow || 'false'}` : '';
       refusedOnce = refusedOnce || refusal !== '';
       try {

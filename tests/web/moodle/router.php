@@ -3,18 +3,20 @@
 // server (php -S 127.0.0.1:PORT -d max_input_vars=1000 router.php), with the folder it serves
 // as its document root and the attempts kept in the JSON file named by RTG_LMS_STORE.
 //
-//   POST /moodle/datamodel.php[?api=beacon&sent=N[&late=1]][?refuse=false|500]
+//   POST /moodle/datamodel.php[?api=beacon&sent=N[&late=1|&lost=1]][?refuse=false|500]
 //                               a commit: form variables as Moodle's player sends them (form-
 //                               encoded, or as a beacon's multipart form data), parsed by PHP
 //                               itself (so that what max_input_vars drops is dropped); stored
 //                               into the attempt, and answered "true" and error 0 even then, as
 //                               Moodle does; late, held back until the next launch's values
-//                               are made; refused, not stored, and answered "false" with error
-//                               101, or with an HTTP error
+//                               are made; lost, never stored (as a request lost on the way);
+//                               refused, not stored, and answered "false" with error 101, or
+//                               with an HTTP error
 //   GET  /moodle/player.php?attempt=N&sco=ADDRESS[&mode=browse|normal][&OPTION=VALUE...]
 //                               the player page, with what it starts the SCO with in itself: the
 //                               attempt's stored values, entry and lesson_mode as Moodle decides
-//                               them, and its stored interactions; sent cacheable, as Moodle
+//                               them, and its stored interactions at their indexes; sent
+//                               cacheable, as Moodle
 //                               sends it (player.js tells the options)
 //   GET  /moodle/course.php?attempt=N&sco=ADDRESS
 //                               the course page the player's "Exit activity" goes to, with the
@@ -78,7 +80,10 @@ if ($path === '/moodle/datamodel.php' && $_SERVER['REQUEST_METHOD'] === 'POST') 
         }
         return true;
     }
-    if (isset($_GET['late'])) {
+    if (isset($_GET['lost'])) {
+        // Lost on the way: kept apart, so that a test can tell it was sent, and never stored.
+        $data['lost'][] = $commit;
+    } elseif (isset($_GET['late'])) {
         $data['late'][] = $commit;
     } else {
         $data = store_commit($data, $commit);
@@ -141,7 +146,8 @@ function launch_values(array $data, string $attempt, ?string $asked): array {
             'cmi.student_data.max_time_allowed' => '',
             'cmi.student_data.time_limit_action' => '',
         ],
-        'interactions' => array_values($stored['interactions'] ?? []),
+        // Each at its own index: one lost on the way leaves a gap.
+        'interactions' => (object)($stored['interactions'] ?? []),
     ];
 }
 
@@ -168,7 +174,8 @@ if ($path === '/moodle/player.php') {
             $options[$flag] = true;
         }
     }
-    foreach (['countOverride', 'stuckError', 'sandbox', 'refuseCarrying', 'refuseHow'] as $text) {
+    foreach (['countOverride', 'stuckError', 'sandbox', 'refuseCarrying', 'refuseHow',
+              'loseCarrying'] as $text) {
         if (isset($_GET[$text])) {
             $options[$text] = (string)$_GET[$text];
         }
