@@ -35,37 +35,78 @@ export function interactionColumns(header) {
   return lined ? { first, stems, count } : null;
 }
 
-// What each stem's columns hold, read from their contents.
-export function kindsOf(rows, layout) {
-  return layout.stems.map((stem, offset) => {
-    const values = [];
-    for (const row of rows) {
-      for (let index = 0; index < layout.count; index += 1) {
-        const value = (row[layout.first + index * layout.stems.length + offset] || '').trim();
-        if (value !== '') {
-          values.push(value);
-        }
+// Moodle's titles of an interaction's columns, in the order it writes those the teacher chose
+// (by default the response alone): in English and in the Polish language pack.
+const columnTitles = [
+  ['question', ['question', 'pytanie']],
+  ['response', ['response', 'odpowiedź']],
+  ['answer', ['right answer', 'prawidłowa odpowiedź']],
+  ['result', ['result', 'wynik']],
+];
+const kindsInOrder = columnTitles.map(([kind]) => kind);
+
+// The kinds in Moodle's order that a header of so many columns per interaction could hold.
+function layoutsOf(size, from = 0) {
+  if (size === 0) {
+    return [[]];
+  }
+  const layouts = [];
+  for (let at = from; at <= kindsInOrder.length - size; at += 1) {
+    for (const rest of layoutsOf(size - 1, at + 1)) {
+      layouts.push([kindsInOrder[at], ...rest]);
+    }
+  }
+  return layouts;
+}
+
+// The values of the column of one kind, over every row and interaction.
+function valuesAt(rows, layout, offset) {
+  const values = [];
+  for (const row of rows) {
+    for (let index = 0; index < layout.count; index += 1) {
+      const value = (row[layout.first + index * layout.stems.length + offset] || '').trim();
+      if (value !== '') {
+        values.push(value);
       }
     }
-    if (values.length === 0) {
-      return 'empty';
-    }
-    // Mostly: a row that is not ours (another activity's, or written by hand from the
-    // browser's console) does not change what a column is; it is left out below.
-    const most = (test) => values.filter(test).length * 2 > values.length;
-    if (most((value) => results.has(value))) {
-      return 'result';
-    }
-    if (most((value) => idPattern.test(unescaped(value)))) {
-      return 'question';
-    }
-    // Another activity's ids: identifiers, none of them ours, and mostly not numbers (which
-    // is what the answers to our questions mostly are).
-    const numbers = values.filter((value) => /^[-+]?(\d+[.,]?\d*|[.,]\d+)([eE][-+]?\d+)?$/.test(value));
-    if (offset === 0 && values.every((value) => /^[\u0021-\u007e]{1,255}$/.test(value)) &&
-        !values.some((value) => idPattern.test(value)) && numbers.length * 2 < values.length) {
-      return 'foreign-question';
-    }
-    return 'response';
+  }
+  return values;
+}
+
+// What each stem's columns hold: question, response, answer (the right answer) or result,
+// read from Moodle's titles and the order it writes them in, never from what students typed,
+// so that no row changes how another is read. Under a language pack whose titles are not
+// known here, the order alone tells where it can (all four, or the response alone); where two
+// or three were chosen, of the layouts Moodle could have written, the one the values fit best.
+export function kindsOf(rows, layout) {
+  const named = layout.stems.map((stem) => {
+    const found = columnTitles.find(([, titles]) => titles.includes(stem.toLowerCase()));
+    return found ? found[0] : null;
   });
+  const candidates = layoutsOf(layout.stems.length);
+  const inMoodlesOrder = candidates.find((kinds) => kinds.every((kind, at) => kind === named[at]));
+  if (inMoodlesOrder) {
+    return inMoodlesOrder;
+  }
+  if (layout.stems.length === 1) {
+    return ['response'];
+  }
+  const fit = { question: (value) => idPattern.test(unescaped(value)),
+                result: (value) => results.has(value),
+                response: () => false, answer: () => false };
+  const values = layout.stems.map((stem, offset) => valuesAt(rows, layout, offset));
+  const score = (kinds) => kinds.reduce((sum, kind, at) => sum + values[at].filter(fit[kind]).length, 0);
+  return candidates.reduce((best, kinds) => (score(kinds) > score(best) ? kinds : best));
+}
+
+// Whether the interactions' columns hold anything at all; and whether the questions asked are
+// all another activity's (none of them the verifier's).
+export function answeredIn(rows, layout) {
+  return layout.stems.some((stem, offset) => valuesAt(rows, layout, offset).length > 0);
+}
+
+export function othersQuestions(rows, layout, kinds) {
+  const at = kinds.indexOf('question');
+  const asked = at < 0 ? [] : valuesAt(rows, layout, at);
+  return asked.length > 0 && !asked.some((id) => idPattern.test(unescaped(id)));
 }

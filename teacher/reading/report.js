@@ -1,6 +1,6 @@
 // One download read: a record for each of its rows, each student told apart.
 import { attemptSteps } from './attempts.js';
-import { interactionColumns, kindsOf } from './columns.js';
+import { answeredIn, interactionColumns, kindsOf, othersQuestions } from './columns.js';
 import { parse, unescaped } from './parse.js';
 import { idPattern } from './steps.js';
 
@@ -28,8 +28,8 @@ export function readReport(text, Papa) {
     return { problem: 'notReport' };
   }
   const kinds = kindsOf(rows, layout);
-  const answered = kinds.some((kind) => kind !== 'empty');
-  if (kinds.includes('foreign-question')) {
+  const answered = answeredIn(rows, layout);
+  if (othersQuestions(rows, layout, kinds)) {
     return { problem: 'otherActivity' };
   }
   if (answered && (!kinds.includes('question') || !kinds.includes('result'))) {

@@ -106,6 +106,37 @@ test('identities unescaped; one name, two students, told apart by their attempts
   assert.deepEqual(report.shared, ['Anna Kowalska']);
 });
 
+test('column kinds come from Moodle\'s titles and order, whatever students typed', () => {
+  const typedWord = (word) => Array.from({ length: 6 }, (_, attempt) =>
+    row('Hostile', 'h@example.edu', String(attempt + 1), 'Niepełne',
+      [['d_obl', word, 'wrong'], ['d_obl', word, 'wrong'], ['d_obl', word, 'wrong'],
+       ['d_obl', '282', 'correct'], ['Theta_alfa', word, 'wrong'], ['Theta_alfa', word, 'wrong']]));
+  const rightAnswerWrong = row('Odd', 'o@example.edu', '1', 'Niepełne', [['d_obl', '282', 'correct']]);
+  rightAnswerWrong[7 + 2] = 'wrong';
+  const withoutTitles = (fields, index) => (index < 7 ? fields : fields.replace(/^.*(?= \d+$)/,
+    (title) => ({ Pytanie: 'Frage', Odpowiedź: 'Antwort', 'Prawidłowa odpowiedź': 'Richtige Antwort',
+                  Wynik: 'Ergebnis' }[title])));
+  const german = [header.map(withoutTitles), anna, bartosz]
+    .map((fields) => fields.map((field) => quoted(field)).join('\t')).join('\n') + '\n';
+  for (const [what, report] of [
+    ['"correct" typed at every step', read(download([anna, ...typedWord('correct'), bartosz]))],
+    ['step names typed', read(download([anna, ...typedWord('Z'), ...typedWord('d_obl'), bartosz]))],
+    ['a right answer of "wrong"', read(download([anna, rightAnswerWrong, bartosz]))],
+    ['titles of a language pack not known here', read(german)],
+  ]) {
+    assert.equal(report.problem, undefined, what);
+    const annaRead = report.records.find((record) => record.name === 'Anna Kowalska');
+    const bartoszRead = report.records.find((record) => record.name === 'Bartosz Żak');
+    assert.deepEqual([step(annaRead, 'Theta_alfa').accepted, step(bartoszRead, 'd_obl').accepted,
+                      bartoszRead.refused, report.rowsLeftOut], ['7.2', '282', ['d_obl: abc'], 0], what);
+  }
+  const hostile = read(download([anna, ...typedWord('correct')])).records
+    .filter((record) => record.name === 'Hostile');
+  assert.deepEqual(hostile.map((record) => [record.attempt, record.refused.length,
+                                            step(record, 'd_obl').accepted]),
+                   Array.from({ length: 6 }, (_, attempt) => [attempt + 1, 5, '282']));
+});
+
 test('nobody has answered yet', () => {
   const report = read(download([row('Anna', 'a@x', '1', 'Niepełne', []), dawid]));
   assert.deepEqual([report.answered, report.records.length], [false, 2]);
