@@ -89,13 +89,14 @@ export function studentsCsv(drawn) {
 }
 
 // What the report says beside the class: nobody has answered yet, what was left out as not
-// ours, students told apart by their attempts.
+// ours, students told apart by their attempts, attempts that more than one file held.
 export function renderNote(report) {
   element('note').textContent = [
     report.answered ? '' : words.nobodyAnswered,
     report.rowsLeftOut + report.answersLeftOut > 0
       ? words.leftOut(report.rowsLeftOut, report.answersLeftOut) : '',
     report.shared.length > 0 ? words.sameNames(report.shared.join(', ')) : '',
+    report.repeated > 0 ? words.repeated(report.repeated) : '',
   ].filter(Boolean).join(' ');
 }
 

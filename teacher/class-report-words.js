@@ -61,6 +61,7 @@ export const texts = {
       `wiersze – ${rows}, odpowiedzi – ${answers}.`,
     sameNames: (names) => 'Raport nie ma kolumny tożsamości (np. adresu e-mail), więc ' +
       `studentów o tym samym imieniu i nazwisku (${names}) rozróżniono po kolejności ich prób.`,
+    repeated: (count) => `Próby zawarte w więcej niż jednym pliku policzono raz (powtórzeń: ${count}).`,
     completedStatus: 'Zakończone',
     rowsShown: (first, last, all) => `Wiersze ${first}–${last} z ${all}`,
     previous: 'Poprzednie',
@@ -136,6 +137,8 @@ export const texts = {
       `${answers} answers.`,
     sameNames: (names) => 'The report has no identity column (such as the email address), so ' +
       `students of the same name (${names}) were told apart by the order of their attempts.`,
+    repeated: (count) => `Attempts found in more than one file were counted once (${count} ` +
+      `${count === 1 ? 'copy' : 'copies'} left out).`,
     completedStatus: 'Completed',
     rowsShown: (first, last, all) => `Rows ${first}–${last} of ${all}`,
     previous: 'Previous',

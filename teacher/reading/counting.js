@@ -56,6 +56,7 @@ export function digest(report, request) {
     rowsLeftOut: report.rowsLeftOut,
     answersLeftOut: report.answersLeftOut,
     shared: report.shared,
+    repeated: report.repeated,
   };
 }
 

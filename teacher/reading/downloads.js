@@ -29,12 +29,44 @@ export function readDownloads(files, Papa) {
   if (failed) {
     return failed;
   }
+  const { records, repeated } = onceEach(reads.flatMap((read) => read.records));
   return {
-    records: reads.flatMap((read) => read.records),
+    records,
+    repeated,
     identityTitles: reads[0].identityTitles,
     answered: reads.some((read) => read.answered),
     rowsLeftOut: reads.reduce((sum, read) => sum + read.rowsLeftOut, 0),
     answersLeftOut: reads.reduce((sum, read) => sum + read.answersLeftOut, 0),
     shared: [...new Set(reads.flatMap((read) => read.shared))],
   };
+}
+
+// Each attempt once, however many of the files hold it (the same download chosen twice, or
+// downloaded again later): of its copies, the one that got furthest. A student's row that
+// says "no attempt" is left where another file holds an attempt of theirs (the other
+// activity's), and is one row however many files say it. repeated: the copies left.
+function onceEach(all) {
+  const attempted = new Set(all.filter((record) => record.attempt !== null)
+    .map((record) => record.student));
+  const kept = new Map();
+  let repeated = 0;
+  for (const record of all) {
+    if (record.attempt === null && attempted.has(record.student)) {
+      continue;
+    }
+    const key = JSON.stringify([record.student, record.attempt === null ? null
+      : [record.activity, record.attempt]]);
+    const before = kept.get(key);
+    if (before && record.attempt !== null) {
+      repeated += 1;
+    }
+    if (!before || furtherThan(record, before) > 0) {
+      kept.set(key, record);
+    }
+  }
+  return { records: [...kept.values()], repeated };
+}
+
+function furtherThan(record, other) {
+  return Number(record.completed) - Number(other.completed) || record.progress - other.progress;
 }

@@ -79,6 +79,11 @@ export function readReport(text, Papa) {
     });
   });
   const shared = sharedNames(read, attemptColumn > 1);
+  // The activity: Moodle titles the status column with the package's title.
+  const activity = header[layout.first - 1].trim();
+  for (const record of read) {
+    record.activity = activity;
+  }
   return { records: read, identityTitles: header.slice(1, attemptColumn), answered,
            rowsLeftOut, answersLeftOut, shared };
 }

@@ -174,3 +174,24 @@ test('both activities as one class; the best attempt as the gradebook counts it'
   assert.deepEqual(best.map((record) => [record.name, record.completed]),
                    [['Anna Kowalska', true], ['Dawid Nowak', false]]);
 });
+
+test('each attempt counted once, and a student with an attempt elsewhere is no "no attempt"', () => {
+  const englishTitle = (fields) => fields.map((field, index) => (index === 6
+    ? 'Program verifying the calculations of exercise 2 - X-ray diffraction' : field));
+  const inEnglish = (rows) => download(rows).replace(header[6], englishTitle(header)[6]);
+  const dawidInEnglish = row('Dawid Nowak', 'dawid@example.edu', '1', 'Niepełne', [['d_obl', '282', 'correct']]);
+  const annaLater = row('Anna Kowalska', 'anna@example.edu', '1', 'Niepełne',
+    [['d_obl', '282', 'correct'], ['Theta_alfa', '7.2', 'correct'], ['Lambda_alfa', '70.69', 'correct']]);
+  const summary = (report) => [report.repeated, report.records.map((record) =>
+    [record.name, record.attempt, record.progress])];
+  for (const [what, report, wanted] of [
+    ['the same download twice', read(download([anna, bartosz, dawid]), download([anna, bartosz, dawid])),
+     [2, [['Anna Kowalska', 1, 2], ['Bartosz Żak', 1, 1], ['Dawid Nowak', null, 0]]]],
+    ['downloaded again after more answers', read(download([anna, dawid]), download([annaLater, dawid])),
+     [1, [['Anna Kowalska', 1, 3], ['Dawid Nowak', null, 0]]]],
+    ['an attempt in the other activity only', read(download([anna, dawid]), inEnglish([anna, dawidInEnglish])),
+     [0, [['Anna Kowalska', 1, 2], ['Anna Kowalska', 1, 2], ['Dawid Nowak', 1, 1]]]],
+  ]) {
+    assert.deepEqual(summary(report), wanted, what);
+  }
+});
