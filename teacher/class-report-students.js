@@ -73,14 +73,21 @@ const statusShown = (student) => (student.status === null ? words.completedStatu
 // at ';' and reads "7,2" as a number (and "7.2" as a date), an English one splits at ','.
 export function studentsCsv(drawn) {
   const polish = language === 'pl';
+  // A number, signed or not, is no formula: it goes as the number (an accepted "+70.69" as
+  // 70.69), in the page's language's form.
+  const number = /^([+-]?)(\d+(?:\.\d*)?|\.\d+)$/;
+  const asNumber = (value) => value.replace(number, (whole, sign, digits) =>
+    (sign === '-' ? '-' : '') + (polish ? digits.replace('.', ',') : digits));
   const inert = (value) => (/^[=+\-@\t\r]/.test(value) && value !== '-' ? `'${value}` : value);
-  const local = (value) => (polish && /^-?\d+\.\d+$/.test(value) ? value.replace('.', ',') : value);
-  const quote = (value) => `"${inert(local(String(value))).replace(/"/g, '""')}"`;
+  const field = (value) => (number.test(value) ? asNumber(value) : inert(value));
+  const quote = (value) => `"${field(String(value)).replace(/"/g, '""')}"`;
   const lines = [[words.name, ...drawn.identityTitles, words.attempt, words.status, words.progress,
-    ...steps, words.refusals, words.causes, words.refusedAnswers]];
+    words.reached, ...steps, words.refusals, words.causes, words.refusedAnswers]];
   for (const student of drawn.every) {
+    // Progress as the table shows it, with blanks, which no spreadsheet takes for a date.
     lines.push([student.name, ...student.identity, student.attempt === null ? '-' : student.attempt,
-      statusShown(student), student.progress, ...student.accepted.map((value) => value ?? ''),
+      statusShown(student), `${student.progress} / ${steps.length}`, student.reached,
+      ...student.accepted.map((value) => value ?? ''),
       student.refusals, student.causes.map((cause) => words.cause[cause]).join(', '),
       student.refused]);
   }

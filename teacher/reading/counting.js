@@ -1,6 +1,7 @@
 // What the page draws of a class: its counts, who needs help, what was typed, a screenful of rows.
 import { chosenRecords } from './attempts.js';
 import { causes, steps } from './steps.js';
+import { trimmedAscii, visible } from './visible.js';
 
 // For each step: right first time, refused for each cause, refused otherwise, never reached.
 function stepCounts(records) {
@@ -82,7 +83,7 @@ function tableRow(record) {
     refusals: steps.reduce((sum, step) => sum + record.byStep.get(step).refusals, 0),
     causes: causes.filter((cause) => steps.some((step) => record.byStep.get(step).causes.has(cause))),
     accepted: steps.map((step) => record.byStep.get(step).accepted),
-    refused: record.refused.slice(0, refusedShown).join(' | ') +
+    refused: record.refused.slice(0, refusedShown).map(visible).join(' | ') +
       (record.refused.length > refusedShown ? ' | …' : ''),
   };
 }
@@ -93,8 +94,8 @@ function typedMost(records) {
   const byStep = new Map(steps.map((step) => [step, new Map()]));
   for (const record of records) {
     for (const { step, response, cause } of record.wrongs) {
-      const value = response.trim();
-      const seen = byStep.get(step).get(value) || { value, count: 0, causes: [] };
+      const value = trimmedAscii(response);
+      const seen = byStep.get(step).get(value) || { value: visible(value), count: 0, causes: [] };
       seen.count += 1;
       if (cause && !seen.causes.includes(cause)) {
         seen.causes.push(cause);

@@ -7,6 +7,7 @@ import { createRequire } from 'node:module';
 import { test } from 'node:test';
 
 import { chosenRecords } from '../../teacher/reading/attempts.js';
+import { digest } from '../../teacher/reading/counting.js';
 import { readDownloads } from '../../teacher/reading/downloads.js';
 
 // Papa Parse, as the class report carries it: a script of its own, not a module.
@@ -193,5 +194,20 @@ test('each attempt counted once, and a student with an attempt elsewhere is no "
      [0, [['Anna Kowalska', 1, 2], ['Anna Kowalska', 1, 2], ['Dawid Nowak', 1, 1]]]],
   ]) {
     assert.deepEqual(summary(report), wanted, what);
+  }
+});
+
+test('what they typed, as typed: look-alike and invisible characters shown, never merged', () => {
+  const typed = ['7.2\u00a0', '7.2\u3000', '\ufeff7.2', '7.2\u200b', '\uff17.2', '7.2', '=1+1', '\uff1d1+1'];
+  const students = typed.map((value, at) => row(`Student ${at}`, `s${at}@example.edu`, '1', 'Niepełne',
+    [['d_obl', '282', 'correct'], ['Theta_alfa', value, 'wrong'], ['Theta_alfa', value, 'wrong']]));
+  const drawn = digest(read(download(students)), { view: 'all', sortedBy: 'name', from: 0, language: 'pl' });
+  const shown = drawn.typed.find(({ step }) => step === 'Theta_alfa').most.map(({ value, count }) => `${value} ×${count}`);
+  // Eight values, each twice: the five shown are apart, in order.
+  assert.deepEqual(shown, ['7.2 ×2', '7.2[U+00A0] ×2', '7.2[U+200B] ×2', '7.2[U+3000] ×2', '=1+1 ×2']);
+  const everyValue = new Set(drawn.every.flatMap((student) => student.refused.split(' | ')));
+  for (const wanted of ['Theta_alfa: 7.2[U+00A0]', 'Theta_alfa: [U+FEFF]7.2', 'Theta_alfa: [U+FF17].2',
+                        'Theta_alfa: [U+FF1D]1+1', 'Theta_alfa: 7.2[U+3000]']) {
+    assert.ok(everyValue.has(wanted), `${wanted} among ${[...everyValue].join(', ')}`);
   }
 });

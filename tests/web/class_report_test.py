@@ -234,7 +234,8 @@ def generated_reports(engine, reports, screenshots):
     # For a Polish spreadsheet: split at ';', decimal commas.
     check(saved.startswith("\ufeff\"Imię i nazwisko\";\"Adres e-mail\";\"Podejście\""),
           f"the CSV's header: {saved[:80]!r}")
-    check('"Bartosz Żak";"bartosz@example.edu";"1";"Zakończone";"10";"282";"7,2";"70,69"' in saved,
+    check('"Bartosz Żak";"bartosz@example.edu";"1";"Zakończone";"10 / 10";"";"282";"7,2";"70,69"'
+          in saved,
           "the CSV lacks a student's row, or its numbers are not as a Polish spreadsheet reads them")
     check(saved.count("\r\n") == 6, f"the CSV has {saved.count(chr(13) + chr(10))} lines")
     for key, what, rows in ((("en", "qras"), "every column, English headers", "pl"),
@@ -400,12 +401,20 @@ def trust(engine, reports):
         row = row_of(rows, "Celina O'Neill", "1")
         row[0] = '=HYPERLINK("http://example.com/x","klik")'
         row[1] = "o&#039;neill@example.edu"
-        row_of(rows, "Ewa Lis", "1")[1] = "+ewa@example.edu"
+        ewa = row_of(rows, "Ewa Lis", "1")
+        ewa[1] = "+ewa@example.edu"
+        # An accepted value typed with its sign: a number, not a formula.
+        accepted = next(at for at in range(7, len(ewa), 4)
+                        if ewa[at] == "d_obl" and ewa[at + 3] == "correct")
+        ewa[accepted + 1] = "+" + ewa[accepted + 1]
     load(engine, altered(text, planted))
     # In English, so that the file has a name of its own among the downloads.
     engine.click("language-en")
     saved = engine.download("save", "rtg-weryfikator-students.csv").decode("utf-8")
     engine.click("language-pl")
+    ewa_line = next(line for line in saved.split("\r\n") if line.startswith('"Ewa Lis"'))
+    check('"1 / 10","Theta_alfa","282",' in ewa_line,
+          f"Ewa's progress, step reached and accepted value signed with +: {ewa_line!r}")
     check('"\'=HYPERLINK(""http://example.com/x"",""klik"")","o\'neill@example.edu"' in saved and
           '"\'+ewa@example.edu"' in saved and '"=' not in saved and '"+' not in saved,
           f"the CSV's planted formulas or escaped identities: {saved[-400:]!r}")
