@@ -9,7 +9,7 @@ export const texts = {
     dropHeading: 'Raport z Moodle',
     how: 'W aktywności weryfikatora w Moodle otwórz Raporty → Raport interakcji, pod ' +
       'Preferencje tylko dla bieżącej strony zaznacz Summary of question i Summary of result, ' +
-      'zapisz (Save preferences), a potem pobierz raport jako plik tekstowy.',
+      'zapisz (Save preferences), a potem pobierz raport (jako plik tekstowy, ODS albo Excel).',
     fileLabel: 'Wybierz plik raportu',
     or: 'albo upuść go tutaj.',
     attemptsLegend: 'Podejścia:',
@@ -42,11 +42,14 @@ export const texts = {
     sortByProgress: 'Sortuj według postępu',
     chartTitle: 'Kroki: ilu studentów odpowiedziało dobrze za pierwszym razem, ' +
       'ilu odrzucono z jakiej przyczyny, ilu nie doszło',
-    empty: 'Ten plik jest pusty. Pobierz z Moodle raport interakcji jako plik tekstowy.',
-    spreadsheet: 'To arkusz (Excel lub ODS), nie plik tekstowy. Pobierz raport interakcji ' +
-      'jako plik tekstowy.',
+    empty: 'Ten plik jest pusty. Pobierz z Moodle raport interakcji ponownie.',
+    zeros: 'Ten plik zawiera same bajty zerowe: nie został zapisany ani pobrany w całości. ' +
+      'Pobierz raport ponownie.',
+    zip: 'To archiwum zip, a nie raport interakcji ani arkusz ODS lub Excel.',
+    oldExcel: 'To arkusz w dawnym formacie Excela (.xls). Pobierz raport interakcji z Moodle ' +
+      'jako plik tekstowy, ODS albo Excel albo zapisz ten arkusz jako .xlsx lub .ods.',
     notReport: 'To nie jest raport interakcji z Moodle. Pobierz go w aktywności weryfikatora: ' +
-      'Raporty → Raport interakcji, jako plik tekstowy.',
+      'Raporty → Raport interakcji.',
     otherActivity: 'To raport interakcji innej aktywności. Pobierz raport interakcji ' +
       'z aktywności weryfikatora obliczeń.',
     responsesOnly: 'W tym raporcie są tylko odpowiedzi, bez pytań i wyników, więc nie ' +
@@ -85,7 +88,7 @@ export const texts = {
     dropHeading: 'The report from Moodle',
     how: 'In the verifier\'s activity in Moodle, open Reports → Interactions report, tick ' +
       'Summary of question and Summary of result under Preferences just for this page, ' +
-      'Save preferences, then download the report as a text file.',
+      'Save preferences, then download the report (as a text file, ODS or Excel).',
     fileLabel: 'Choose the report file',
     or: 'or drop it here.',
     attemptsLegend: 'Attempts:',
@@ -119,11 +122,14 @@ export const texts = {
     sortByProgress: 'Sort by progress',
     chartTitle: 'Steps: how many students were right first time, how many were refused ' +
       'for which cause, how many never reached the step',
-    empty: 'This file is empty. Download the Interactions report from Moodle as a text file.',
-    spreadsheet: 'This is a spreadsheet (Excel or ODS), not a text file. Download the ' +
-      'Interactions report as a text file.',
+    empty: 'This file is empty. Download the Interactions report from Moodle again.',
+    zeros: 'This file holds nothing but zero bytes: it was not saved or downloaded whole. ' +
+      'Download the report again.',
+    zip: 'This is a zip archive, not an Interactions report nor an ODS or Excel spreadsheet.',
+    oldExcel: 'This is a spreadsheet in Excel\'s old format (.xls). Download the Interactions ' +
+      'report from Moodle as a text file, ODS or Excel, or save this one as .xlsx or .ods.',
     notReport: 'This is not a Moodle Interactions report. Download it from the verifier\'s ' +
-      'activity: Reports → Interactions report, as a text file.',
+      'activity: Reports → Interactions report.',
     otherActivity: 'This is the Interactions report of another activity. Download the ' +
       'Interactions report of the calculation verifier\'s activity.',
     responsesOnly: 'This report has the responses only, without questions and results, so ' +

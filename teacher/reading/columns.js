@@ -74,19 +74,18 @@ function valuesAt(rows, layout, offset) {
 }
 
 // What each stem's columns hold: question, response, answer (the right answer) or result,
-// read from Moodle's titles and the order it writes them in, never from what students typed,
-// so that no row changes how another is read. Under a language pack whose titles are not
-// known here, the order alone tells where it can (all four, or the response alone); where two
-// or three were chosen, of the layouts Moodle could have written, the one the values fit best.
+// read from Moodle's titles, never from what students typed, so that no row changes how another
+// is read. Under a language pack whose titles are not known here, Moodle's order tells where
+// it can (all four, or the response alone); where two or three were chosen, of the layouts
+// Moodle could have written in its order, the one the values fit best.
 export function kindsOf(rows, layout) {
   const named = layout.stems.map((stem) => {
     const found = columnTitles.find(([, titles]) => titles.includes(stem.toLowerCase()));
     return found ? found[0] : null;
   });
-  const candidates = layoutsOf(layout.stems.length);
-  const inMoodlesOrder = candidates.find((kinds) => kinds.every((kind, at) => kind === named[at]));
-  if (inMoodlesOrder) {
-    return inMoodlesOrder;
+  // Titles all known (in Moodle's order, or another where a spreadsheet moved the columns).
+  if (named.every(Boolean) && new Set(named).size === named.length) {
+    return named;
   }
   if (layout.stems.length === 1) {
     return ['response'];
@@ -96,7 +95,8 @@ export function kindsOf(rows, layout) {
                 response: () => false, answer: () => false };
   const values = layout.stems.map((stem, offset) => valuesAt(rows, layout, offset));
   const score = (kinds) => kinds.reduce((sum, kind, at) => sum + values[at].filter(fit[kind]).length, 0);
-  return candidates.reduce((best, kinds) => (score(kinds) > score(best) ? kinds : best));
+  return layoutsOf(layout.stems.length)
+    .reduce((best, kinds) => (score(kinds) > score(best) ? kinds : best));
 }
 
 // Whether the interactions' columns hold anything at all; and whether the questions asked are

@@ -11,8 +11,33 @@
 // is the question (the interaction's id), the response or the result is read from what they
 // hold. The columns before them are, in order: the name, the site's identity fields, the
 // attempt, its start, its last access, its score and its status.
-import { decoded } from './parse.js';
+import { decoded, parse, sheetRows } from './parse.js';
 import { readReport } from './report.js';
+import { isZip, spreadsheetRows } from './spreadsheet.js';
+
+// How far into a file its first bytes tell what it is.
+const firstBytes = 64 * 1024;
+
+// A download's rows, whichever of Moodle's formats it is in (text, ODS or Excel, each perhaps
+// saved again by a spreadsheet), or the reason it is no report (a key of the page's texts).
+function rowsOf(bytes, Papa) {
+  if (bytes.length === 0) {
+    return { problem: 'empty' };
+  }
+  if (isZip(bytes)) {
+    const sheet = spreadsheetRows(bytes);
+    return sheet.problem ? sheet : sheetRows(sheet.rows);
+  }
+  // The binary Excel of old (.xls), which Moodle no longer writes.
+  if (bytes[0] === 0xD0 && bytes[1] === 0xCF && bytes[2] === 0x11 && bytes[3] === 0xE0) {
+    return { problem: 'oldExcel' };
+  }
+  // A file of zero bytes, as a copy or a download that failed leaves one.
+  if (bytes.subarray(0, firstBytes).every((byte) => byte === 0)) {
+    return { problem: 'zeros' };
+  }
+  return parse(decoded(bytes), Papa);
+}
 
 // The downloads read as one class (the Polish and the English activity's, say), or the
 // reason one of them cannot be (a key of the page's texts). Never a throw: a file that breaks
@@ -20,7 +45,8 @@ import { readReport } from './report.js';
 export function readDownloads(files, Papa) {
   const reads = files.map((bytes) => {
     try {
-      return readReport(decoded(new Uint8Array(bytes)), Papa);
+      const sheet = rowsOf(new Uint8Array(bytes), Papa);
+      return sheet.problem ? sheet : readReport(sheet.rows);
     } catch (error) {
       return { problem: 'unreadable' };
     }

@@ -1,8 +1,7 @@
 // A download's bytes as text, and its text as rows.
 
 // The text of a file: UTF-16 where it begins with its mark (a spreadsheet's "Unicode text"),
-// else UTF-8 (Moodle's download), else Windows-1250 (text saved by a Polish Windows). A
-// spreadsheet's own file is kept as its first bytes, for the checks to name.
+// else UTF-8 (Moodle's download), else Windows-1250 (text saved by a Polish Windows).
 export function decoded(bytes) {
   if (bytes[0] === 0xFF && bytes[1] === 0xFE) {
     return new TextDecoder('utf-16le').decode(bytes);
@@ -13,9 +12,7 @@ export function decoded(bytes) {
   try {
     return new TextDecoder('utf-8', { fatal: true }).decode(bytes);
   } catch (error) {
-    const start = Array.from(bytes.subarray(0, 8), (byte) => String.fromCharCode(byte)).join('');
-    return /^(PK\u0003\u0004|\u00d0\u00cf\u0011\u00e0)/.test(start)
-      ? start : new TextDecoder('windows-1250').decode(bytes);
+    return new TextDecoder('windows-1250').decode(bytes);
   }
 }
 
@@ -30,9 +27,6 @@ export function unescaped(text) {
 // by ';' or ',' (the header line, which holds no answer, tells which), and may end every line
 // in an empty field.
 export function parse(text, Papa) {
-  if (text.startsWith('PK\u0003\u0004') || text.startsWith('\u00d0\u00cf\u0011\u00e0')) {
-    return { problem: 'spreadsheet' };
-  }
   const trimmed = text.replace(/^\uFEFF/, '');
   if (trimmed.trim() === '') {
     return { problem: 'empty' };
@@ -47,14 +41,30 @@ export function parse(text, Papa) {
   if (rows.length < 1) {
     return { problem: 'empty' };
   }
-  while (rows[0].length > 1 && rows[0][rows[0].length - 1].trim() === '') {
-    rows[0].pop();
-  }
-  const width = rows[0].length;
+  const width = headerWidth(rows[0]);
   // Moodle writes every row whole: a shorter one, or a quote left open, is a file cut short.
   if (parsed.errors.some((error) => error.code === 'MissingQuotes') ||
       rows.some((row) => row.length < width)) {
     return { problem: rows.length > 1 ? 'cut' : 'notReport' };
   }
   return { rows: rows.map((row) => row.slice(0, width)) };
+}
+
+// The header's columns, without the empty ones a spreadsheet may add at its end.
+function headerWidth(header) {
+  let width = header.length;
+  while (width > 1 && header[width - 1].trim() === '') {
+    width -= 1;
+  }
+  return width;
+}
+
+// A sheet's rows as the text download has them: each as wide as the header. A spreadsheet
+// keeps no empty cells at a row's end.
+export function sheetRows(rows) {
+  if (rows.length === 0) {
+    return { problem: 'empty' };
+  }
+  const width = headerWidth(rows[0]);
+  return { rows: rows.map((row) => Array.from({ length: width }, (unused, at) => row[at] ?? '')) };
 }

@@ -1,7 +1,7 @@
 // One download read: a record for each of its rows, each student told apart.
 import { attemptSteps } from './attempts.js';
 import { answeredIn, interactionColumns, kindsOf, othersQuestions } from './columns.js';
-import { parse, unescaped } from './parse.js';
+import { unescaped } from './parse.js';
 import { idPattern } from './steps.js';
 
 // A status that says the attempt is complete: Moodle's words for it (in English and in the
@@ -12,15 +12,10 @@ const isScore = (status) => /^\d+(\.\d+)?(\/\d+(\.\d+)?)?$/.test(status);
 const saysCompleted = (status) => completedWords.has(status.toLowerCase()) || isScore(status);
 const ourResults = new Set(['correct', 'wrong', 'neutral']);
 
-// The report read: one record per row (a student's attempt, or a student with none), or the
-// reason it cannot be. Interactions that are not ours are left out and counted, and so are
-// rows that hold nothing else.
-export function readReport(text, Papa) {
-  const parsed = parse(text, Papa);
-  if (parsed.problem) {
-    return parsed;
-  }
-  const [header, ...rows] = parsed.rows;
+// The report read from its rows (the header first): one record per row (a student's attempt,
+// or a student with none), or the reason it cannot be. Interactions that are not ours are left
+// out and counted, and so are rows that hold nothing else.
+export function readReport([header, ...rows]) {
   const layout = interactionColumns(header);
   const attemptColumn = layout ? layout.first - 5 : -1;
   if (!layout || rows.length === 0 ||

@@ -12,6 +12,8 @@ import { readDownloads } from '../../teacher/reading/downloads.js';
 
 // Papa Parse, as the class report carries it: a script of its own, not a module.
 const Papa = createRequire(import.meta.url)('../../teacher/node_modules/papaparse');
+// fflate, which the class report reads zips with, to make them here.
+const { strToU8, zipSync } = createRequire(import.meta.url)('../../teacher/node_modules/fflate');
 
 const interactions = 6;
 const header = ['Imię / Nazwisko', 'Adres e-mail', 'Próba', 'Rozpoczęte o', 'Ostatni dostęp o',
@@ -209,5 +211,120 @@ test('what they typed, as typed: look-alike and invisible characters shown, neve
   for (const wanted of ['Theta_alfa: 7.2[U+00A0]', 'Theta_alfa: [U+FEFF]7.2', 'Theta_alfa: [U+FF17].2',
                         'Theta_alfa: [U+FF1D]1+1', 'Theta_alfa: 7.2[U+3000]']) {
     assert.ok(everyValue.has(wanted), `${wanted} among ${[...everyValue].join(', ')}`);
+  }
+});
+
+// A spreadsheet's parts zipped as the file holds them.
+const zipped = (parts) => zipSync(Object.fromEntries(Object.entries(parts)
+  .map(([name, text]) => [name, [strToU8(text), { level: name === 'mimetype' ? 0 : 6 }]]))).buffer;
+const xml = (text) => `<?xml version="1.0" encoding="UTF-8"?>${text}`;
+
+// The download's rows as an ODS content.xml writes them, the way LibreOffice does: empty cells
+// and rows repeated, blanks as text:s, a formula typed by a student, a number shown as typed.
+function odsOf(rows) {
+  const cell = (text) => {
+    if (text.startsWith('=')) {
+      return `<table:table-cell table:formula="of:${text}" office:value-type="float" office:value="2"><text:p>2</text:p></table:table-cell>`;
+    }
+    if (/^\d+(\.\d+)?$/.test(text)) {
+      return `<table:table-cell office:value-type="float" office:value="${Number(text)}"><text:p>${text}</text:p></table:table-cell>`;
+    }
+    const escaped = text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/ {2}/g, ' <text:s/>');
+    return `<table:table-cell office:value-type="string"><text:p>${escaped}</text:p></table:table-cell>`;
+  };
+  // A run of empty cells is one cell repeated.
+  const cells = (row) => row.map((text, at) => {
+    if (text !== '') {
+      return cell(text);
+    }
+    if (row[at - 1] === '') {
+      return '';
+    }
+    let run = 1;
+    while (row[at + run] === '') {
+      run += 1;
+    }
+    return run > 1 ? `<table:table-cell table:number-columns-repeated="${run}"/>` : '<table:table-cell/>';
+  }).join('');
+  const body = rows.map((row) => `<table:table-row>${cells(row)}` +
+    '<table:table-cell table:number-columns-repeated="1000"/></table:table-row>').join('') +
+    '<table:table-row table:number-rows-repeated="1048000"><table:table-cell table:number-columns-repeated="1024"/></table:table-row>';
+  return zipped({
+    mimetype: 'application/vnd.oasis.opendocument.spreadsheet',
+    'content.xml': xml('<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" ' +
+      'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0">' +
+      `<office:body><office:spreadsheet><table:table table:name="Raport">${body}</table:table>` +
+      '<table:table table:name="Other"><table:table-row><table:table-cell office:value-type="string"><text:p>x</text:p></table:table-cell></table:table-row></table:table>' +
+      '</office:spreadsheet></office:body></office:document-content>'),
+  });
+}
+
+// The same as an .xlsx Excel might save: inline strings, rich text with a phonetic reading,
+// a formula, numbers; the sheet found through the workbook's relationships.
+function xlsxOf(rows) {
+  const strings = [];
+  const letters = (column) => (column < 26 ? String.fromCharCode(65 + column)
+    : String.fromCharCode(64 + Math.floor(column / 26)) + String.fromCharCode(65 + (column % 26)));
+  const escape = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;');
+  const sheet = rows.map((row, at) => `<row r="${at + 1}">${row.map((text, column) => {
+    const reference = `${letters(column)}${at + 1}`;
+    if (text === '') {
+      return '';
+    }
+    if (text.startsWith('=')) {
+      return `<c r="${reference}"><f>${escape(text.slice(1))}</f><v>2</v></c>`;
+    }
+    if (/^\d+(\.\d+)?$/.test(text)) {
+      return `<c r="${reference}"><v>${Number(text)}</v></c>`;
+    }
+    if (column % 2 === 0) {
+      return `<c r="${reference}" t="inlineStr"><is><t xml:space="preserve">${escape(text)}</t></is></c>`;
+    }
+    strings.push(text);
+    return `<c r="${reference}" t="s"><v>${strings.length - 1}</v></c>`;
+  }).join('')}</row>`).join('');
+  const shared = strings.map((text) => `<si><r><t xml:space="preserve">${escape(text.slice(0, 1))}</t></r>` +
+    `<r><t xml:space="preserve">${escape(text.slice(1))}</t></r><rPh sb="0" eb="1"><t>ふ</t></rPh></si>`).join('');
+  const main = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main';
+  return zipped({
+    'xl/workbook.xml': xml(`<x:workbook xmlns:x="${main}" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">` +
+      '<x:sheets><x:sheet name="Raport" sheetId="7" r:id="rId9"/></x:sheets></x:workbook>'),
+    'xl/_rels/workbook.xml.rels': xml('<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">' +
+      '<Relationship Id="rId9" Target="/xl/worksheets/data.xml" Type="worksheet"/></Relationships>'),
+    'xl/sharedStrings.xml': xml(`<sst xmlns="${main}">${shared}</sst>`),
+    'xl/worksheets/data.xml': xml(`<worksheet xmlns="${main}"><sheetData>${sheet}</sheetData></worksheet>`),
+  });
+}
+
+test('ODS and Excel downloads read as the text one, each cell as it was typed', () => {
+  const typedAhead = row('Celina  O\'Neill', 'c@example.edu', '1', 'Niepełne',
+    [['d_obl', '=1+1', 'wrong'], ['d_obl', '282.0', 'correct'], ['Theta_alfa', '7,2', 'wrong']]);
+  const rows = [header, anna, typedAhead, bartosz, dawid];
+  const asText = read(download(rows.slice(1)));
+  const summary = (report) => report.records.map((record) => [record.name, record.attempt,
+    record.progress, record.refused, step(record, 'd_obl').accepted]);
+  assert.deepEqual(summary(asText)[1], ['Celina  O\'Neill', 1, 1, ['d_obl: =1+1', 'Theta_alfa: 7,2'], '282.0']);
+  for (const [what, file, accepted] of [['ODS', odsOf(rows), '282.0'], ['Excel', xlsxOf(rows), '282']]) {
+    const report = readDownloads([file], Papa);
+    assert.equal(report.problem, undefined, what);
+    const wanted = summary(asText);
+    wanted[1][4] = accepted;
+    assert.deepEqual(summary(report), wanted, what);
+  }
+});
+
+test('files that are no download: empty, zero bytes, an old .xls, another zip, a broken sheet', () => {
+  const some = (bytes) => Uint8Array.from(bytes).buffer;
+  for (const [what, file, problem] of [
+    ['empty', some([]), 'empty'],
+    ['zero bytes', new ArrayBuffer(100000), 'zeros'],
+    ['an old .xls', some([0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1, 0, 0]), 'oldExcel'],
+    ['a zip of a program', zipped({ 'rtg-weryfikator/README.txt': 'rtg-weryfikator' }), 'zip'],
+    ['a zip cut short', some([0x50, 0x4B, 3, 4, 20, 0, 6, 0, 8, 0]), 'unreadable'],
+    ['an ODS whose XML breaks', zipped({ mimetype: 'application/vnd.oasis.opendocument.spreadsheet',
+      'content.xml': '<office:document-content><table:table-cell table:formula="of:="x""/>' }), 'unreadable'],
+    ['a workbook without its sheet', zipped({ 'xl/workbook.xml': '<workbook/>' }), 'unreadable'],
+  ]) {
+    assert.equal(readDownloads([file], Papa).problem, problem, what);
   }
 });

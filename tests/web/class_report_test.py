@@ -11,8 +11,9 @@ interactions as in a course, and the LMS writes the report as Moodle does: Polis
 headers, every column or a subset, responses HTML-escaped, a student with no attempt. The page
 must give the counts and every student's row as the class was designed; read the two samples
 Moodle's own player gave; say one sentence for a report of responses only, an empty file, a
-file that is no report, another activity's report and a spreadsheet; save the students' table
-as CSV; read and draw the class itself where the browser gives it no worker; send nothing; and
+file that is no report, another activity's report, a zip, zero bytes and an old .xls; read
+the ODS and Excel downloads, as Moodle writes them and as LibreOffice saves them again; save
+the students' table as CSV; read and draw the class itself where the browser gives it no worker; send nothing; and
 pass axe-core.
 """
 import csv
@@ -22,8 +23,10 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 import urllib.parse
 import urllib.request
+import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
@@ -90,6 +93,10 @@ STUDENTS = {
 STUDENTS["no responses"] = [row[:3] + [""] * 10 + [refusals, causes, ""] for row, refusals, causes in
                             zip(STUDENTS["pl"], ["1", "2", "1", "0", "3"],
                                 ["przecinek", "grady, kąt drugiej linii", "", "", ""])]
+# From an .xlsx, or an ODS that a spreadsheet saved again, a typed number is the number it
+# holds: Bartosz's 63.6510 is 63.651 there (Moodle's own ODS keeps what was typed).
+STUDENTS["as numbers"] = [[cell.replace("63.6510", "63.651") for cell in row]
+                          for row in STUDENTS["pl"]]
 # The class sorted by progress, most first.
 BY_PROGRESS = ["Bartosz Żak", "Anna Kowalska", "Celina O'Neill", "Ewa Lis", "Dawid Nowak"]
 
@@ -115,7 +122,30 @@ def class_reports(engine, lms):
         query = urllib.parse.urlencode({"roster": roster, "lang": language, "columns": columns})
         with urllib.request.urlopen(f"{lms.origin}/moodle/report.php?{query}", timeout=10) as answer:
             reports[(language, columns)] = answer.read().decode("utf-8")
+    # The ODS and Excel downloads of the default report, as Moodle writes them, and each as
+    # LibreOffice saves it again in the other format.
+    for office in ("ods", "xlsx"):
+        query = urllib.parse.urlencode({"roster": roster, "lang": "pl", "columns": "qras",
+                                        "format": office})
+        with urllib.request.urlopen(f"{lms.origin}/moodle/report.php?{query}", timeout=10) as answer:
+            reports[office] = answer.read()
+    reports["ods as xlsx"] = resaved(reports["ods"], "ods", "xlsx")
+    reports["xlsx as ods"] = resaved(reports["xlsx"], "xlsx", "ods")
     return reports
+
+
+def resaved(data, suffix, office):
+    """A spreadsheet opened by LibreOffice and saved in the other format."""
+    with tempfile.TemporaryDirectory(prefix="rtg-office-") as folder:
+        source = os.path.join(folder, f"report.{suffix}")
+        with open(source, "wb") as file:
+            file.write(data)
+        saved = os.path.join(folder, "saved")
+        subprocess.run(["soffice", f"-env:UserInstallation=file://{folder}/profile", "--headless",
+                        "--convert-to", office, "--outdir", saved, source],
+                       check=True, capture_output=True, timeout=300)
+        with open(os.path.join(saved, f"report.{office}"), "rb") as file:
+            return file.read()
 
 
 def load(engine, text, name="report.txt", through="drop", raw=None):
@@ -249,6 +279,16 @@ def generated_reports(engine, reports, screenshots):
               f"{key}: no word to tick the summaries of question and result: {message(engine)!r}")
         check(engine.script("return document.getElementById('results').hidden"),
               f"{key}: results shown without the questions")
+
+
+def office_files(engine, reports):
+    """Moodle's ODS and Excel downloads of the class, and each saved again by LibreOffice in
+    the other format: the same class as the text download."""
+    for key, name, rows in (("ods", "report.ods", "pl"), ("xlsx", "report.xlsx", "as numbers"),
+                            ("ods as xlsx", "resaved.xlsx", "as numbers"),
+                            ("xlsx as ods", "resaved.ods", "as numbers")):
+        load(engine, None, name, raw=list(reports[key]))
+        check_class(engine, f"the {key} download", rows)
 
 
 def without_a_worker(engine, page, reports):
@@ -512,13 +552,26 @@ def samples(engine, samples_dir):
     choose(engine, "best")
 
 
+def program_zip():
+    """A zip archive that is no spreadsheet, as the program's own zip is."""
+    archive = io.BytesIO()
+    with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED) as made:
+        made.writestr("rtg-weryfikator/README.txt", "rtg-weryfikator\n" * 50)
+        made.writestr("rtg-weryfikator/rtg-weryfikator.exe", bytes(range(256)) * 40)
+    return archive.getvalue()
+
+
 def not_reports(engine):
     engine.click("language-en")
     for text, raw, name, words in (
             ("", None, "empty.txt", "empty"),
             ("   \n\n", None, "blank.txt", "empty"),
             ("a,b,c\n1,2,3\n", None, "grades.csv", "not a Moodle Interactions report"),
-            (None, [0x50, 0x4B, 3, 4, 20, 0, 6, 0, 8, 0], "report.xlsx", "spreadsheet"),
+            (None, [0x50, 0x4B, 3, 4, 20, 0, 6, 0, 8, 0], "report.xlsx", "could not be read"),
+            (None, list(program_zip()), "program.zip", "zip archive"),
+            (None, [0] * 70000, "zeros.txt", "zero bytes"),
+            (None, [0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1] + [0] * 504, "report.xls",
+             "old format"),
             (None, [0xFF, 0xFE, 0, 1, 2, 3], "binary.bin", "not a Moodle Interactions report"),
             ("Name\tEmail address\tAttempt\tStarted on\tLast accessed on\tScore\tQuiz\t"
              "Question 0\tResponse 0\tRight answer 0\tResult 0\n"
@@ -548,6 +601,7 @@ def main(engine_name, page, package, english_package, samples_dir, screenshots):
         before = set(engine.network_requests())
         audit(engine, "before a report")
         generated_reports(engine, reports, screenshots)
+        office_files(engine, reports)
         trust(engine, reports)
         action(engine, reports)
         many_students(engine, reports, screenshots)

@@ -22,8 +22,9 @@
 //                               the course page the player's "Exit activity" goes to, with the
 //                               activity's Enter and Preview
 //   GET  /moodle/state.php      every attempt as stored, and every commit as it arrived
-//   GET  /moodle/report.php?roster=JSON&lang=pl|en&columns=qras
-//                               the Interactions report's text download of the stored attempts
+//   GET  /moodle/report.php?roster=JSON&lang=pl|en&columns=qras[&format=text|ods|xlsx]
+//                               the Interactions report's download of the stored attempts: as
+//                               text, or as Moodle's ODS and Excel writers make it
 //   GET  /sandboxed/NAME        the package's page NAME, served sandboxed with scripts only
 //   anything else               a file of the document root
 
@@ -282,14 +283,185 @@ if ($path === '/moodle/report.php') {
             $header[] = $words[$column] . ' ' . $index;
         }
     }
+    $lines = [$header];
+    foreach ($rows as [$fixed, $cells]) {
+        $lines[] = array_merge($fixed, array_pad($cells, $most * count($ticked), ''));
+    }
+    $format = $_GET['format'] ?? 'text';
+    if ($format === 'ods' || $format === 'xlsx') {
+        $file = tempnam(sys_get_temp_dir(), 'report');
+        $format === 'ods' ? write_ods($file, $lines) : write_xlsx($file, $lines);
+        header('Content-Type: ' . ($format === 'ods' ? 'application/vnd.oasis.opendocument.spreadsheet'
+            : 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet'));
+        readfile($file);
+        unlink($file);
+        return true;
+    }
     header('Content-Type: text/plain; charset=utf-8');
     $out = fopen('php://output', 'w');
-    fputcsv($out, $header, "\t");
-    foreach ($rows as [$fixed, $cells]) {
-        fputcsv($out, array_merge($fixed, array_pad($cells, $most * count($ticked), '')), "\t");
+    foreach ($lines as $line) {
+        fputcsv($out, $line, "\t");
     }
     fclose($out);
     return true;
+}
+
+// How Moodle's spreadsheet writers take a cell (their write()): a number as a number, a text
+// starting with "=" or "@" as a formula, an address as a text, nothing as a blank.
+function cell_kind(string $token): string {
+    if (preg_match('/^([+-]?)(?=\d|\.\d)\d*(\.\d*)?([Ee]([+-]?\d+))?$/', $token)) {
+        return 'number';
+    }
+    if (preg_match('/^[=@]/', $token)) {
+        return 'formula';
+    }
+    return $token === '' ? 'blank' : 'string';
+}
+
+// The ODS download as Moodle's own writer makes it (lib/odslib.class.php): every cell of a row
+// written, a number's value and text as the token itself, a formula after "of:" as it is
+// (unescaped, as Moodle leaves it), the header's cells in a bold format.
+function write_ods(string $file, array $lines): void {
+    $x = fn(string $text): string => htmlspecialchars($text, ENT_QUOTES, 'utf-8');
+    $body = '';
+    foreach ($lines as $index => $line) {
+        $style = $index === 0 ? ' table:style-name="format2"' : ' table:style-name="format1"';
+        $body .= "<table:table-row>\n";
+        foreach ($line as $token) {
+            $token = (string)$token;
+            switch (cell_kind($token)) {
+                case 'formula':
+                    $body .= '<table:table-cell table:formula="of:' . $token . '"></table:table-cell>' . "\n";
+                    break;
+                case 'number':
+                    $body .= '<table:table-cell office:value-type="float" office:value="' . $x($token) . '"'
+                        . $style . '><text:p>' . $x($token) . "</text:p></table:table-cell>\n";
+                    break;
+                default:
+                    $body .= '<table:table-cell office:value-type="string"' . $style . '><text:p>'
+                        . $x($token) . "</text:p></table:table-cell>\n";
+            }
+        }
+        $body .= "</table:table-row>\n";
+    }
+    $ns = 'xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+        . 'xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" '
+        . 'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" '
+        . 'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
+        . 'xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" '
+        . 'xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2"';
+    $content = '<?xml version="1.0" encoding="UTF-8"?>' . "\n"
+        . "<office:document-content $ns office:version=\"1.2\">\n"
+        . '<office:automatic-styles><style:style style:name="format1" style:family="table-cell"/>'
+        . '<style:style style:name="format2" style:family="table-cell"><style:text-properties '
+        . 'fo:font-weight="bold"/></style:style></office:automatic-styles>' . "\n"
+        . "<office:body>\n<office:spreadsheet>\n<table:table table:name=\"Raport\">\n"
+        . $body . "</table:table>\n</office:spreadsheet>\n</office:body>\n</office:document-content>";
+    $manifest = '<?xml version="1.0" encoding="UTF-8"?>' . "\n"
+        . '<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" '
+        . 'manifest:version="1.2">'
+        . '<manifest:file-entry manifest:full-path="/" manifest:version="1.2" '
+        . 'manifest:media-type="application/vnd.oasis.opendocument.spreadsheet"/>'
+        . '<manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>'
+        . '</manifest:manifest>';
+    $zip = new ZipArchive();
+    $zip->open($file, ZipArchive::OVERWRITE);
+    $zip->addFromString('mimetype', 'application/vnd.oasis.opendocument.spreadsheet');
+    $zip->setCompressionName('mimetype', ZipArchive::CM_STORE);
+    $zip->addFromString('content.xml', $content);
+    $zip->addFromString('META-INF/manifest.xml', $manifest);
+    $zip->close();
+}
+
+// "A", ..., "Z", "AA": a column's letters from its index.
+function column_letters(int $index): string {
+    $letters = '';
+    for ($index += 1; $index > 0; $index = intdiv($index - 1, 26)) {
+        $letters = chr(65 + ($index - 1) % 26) . $letters;
+    }
+    return $letters;
+}
+
+// The Excel download as Moodle's writer has PhpSpreadsheet make it (lib/excellib.class.php):
+// texts in the shared strings, a number as the float PHP makes of the token (7.20 is 7.2), a
+// formula without its "=" beside the value worked out, blanks left out.
+function write_xlsx(string $file, array $lines): void {
+    $x = fn(string $text): string => htmlspecialchars($text, ENT_XML1 | ENT_QUOTES, 'utf-8');
+    $strings = [];
+    $sheet = '';
+    foreach ($lines as $index => $line) {
+        $number = $index + 1;
+        $sheet .= '<row r="' . $number . '" spans="1:' . count($line) . '">';
+        foreach ($line as $column => $token) {
+            $token = (string)$token;
+            $at = column_letters($column) . $number;
+            switch (cell_kind($token)) {
+                case 'blank':
+                    $sheet .= '<c r="' . $at . '" s="1"/>';
+                    break;
+                case 'number':
+                    $sheet .= '<c r="' . $at . '" s="1"><v>' . (string)(float)$token . '</v></c>';
+                    break;
+                case 'formula':
+                    $sheet .= '<c r="' . $at . '"><f>' . $x(substr($token, 1)) . '</f><v></v></c>';
+                    break;
+                default:
+                    if (!isset($strings[$token])) {
+                        $strings[$token] = count($strings);
+                    }
+                    $sheet .= '<c r="' . $at . '" s="2" t="s"><v>' . $strings[$token] . '</v></c>';
+            }
+        }
+        $sheet .= '</row>';
+    }
+    $main = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main';
+    $relations = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships';
+    $shared = '';
+    foreach (array_keys($strings) as $text) {
+        $text = (string)$text;
+        $space = trim($text) !== $text ? ' xml:space="preserve"' : '';
+        $shared .= "<si><t$space>" . $x($text) . '</t></si>';
+    }
+    $head = '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>' . "\n";
+    $zip = new ZipArchive();
+    $zip->open($file, ZipArchive::OVERWRITE);
+    $zip->addFromString('[Content_Types].xml', $head
+        . '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+        . '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+        . '<Default Extension="xml" ContentType="application/xml"/>'
+        . '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
+        . '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>'
+        . '<Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>'
+        . '<Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/>'
+        . '</Types>');
+    $zip->addFromString('_rels/.rels', $head
+        . '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+        . '<Relationship Id="rId1" Type="' . $relations . '/officeDocument" Target="xl/workbook.xml"/>'
+        . '</Relationships>');
+    $zip->addFromString('xl/workbook.xml', $head . "<workbook xmlns=\"$main\" xmlns:r=\"$relations\">"
+        . '<sheets><sheet name="Raport" sheetId="1" r:id="rId4"/></sheets></workbook>');
+    $zip->addFromString('xl/_rels/workbook.xml.rels', $head
+        . '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+        . '<Relationship Id="rId1" Type="' . $relations . '/styles" Target="styles.xml"/>'
+        . '<Relationship Id="rId3" Type="' . $relations . '/sharedStrings" Target="sharedStrings.xml"/>'
+        . '<Relationship Id="rId4" Type="' . $relations . '/worksheet" Target="worksheets/sheet1.xml"/>'
+        . '</Relationships>');
+    $zip->addFromString('xl/styles.xml', $head . "<styleSheet xmlns=\"$main\">"
+        . '<numFmts count="1"><numFmt numFmtId="164" formatCode="@"/></numFmts>'
+        . '<fonts count="2"><font><sz val="11"/><name val="Calibri"/></font>'
+        . '<font><b/><sz val="11"/><name val="Calibri"/></font></fonts>'
+        . '<fills count="1"><fill><patternFill patternType="none"/></fill></fills>'
+        . '<borders count="1"><border/></borders>'
+        . '<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>'
+        . '<cellXfs count="3"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>'
+        . '<xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>'
+        . '<xf numFmtId="164" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/>'
+        . '</cellXfs></styleSheet>');
+    $zip->addFromString('xl/sharedStrings.xml', $head . "<sst xmlns=\"$main\" count=\""
+        . count($strings) . '" uniqueCount="' . count($strings) . "\">$shared</sst>");
+    $zip->addFromString('xl/worksheets/sheet1.xml', $head . "<worksheet xmlns=\"$main\" "
+        . "xmlns:r=\"$relations\"><sheetData>$sheet</sheetData></worksheet>");
+    $zip->close();
 }
 
 if ($path === '/moodle/state.php') {
