@@ -27,7 +27,10 @@ export function renderStudents(drawn) {
   };
   // What tells who needs help comes first, so that it is in view on a laptop's screen; the
   // accepted values, for the lab logbook, may scroll.
-  const head = row([sortButton('name', words.sortByName, words.name), cell('th', words.attempt),
+  // Which activity an attempt is of, where the downloads of several were read.
+  const activities = drawn.activities.length > 1;
+  const activityHead = activities ? [cell('th', words.activity)] : [];
+  const head = row([sortButton('name', words.sortByName, words.name), ...activityHead, cell('th', words.attempt),
     cell('th', words.status), sortButton('progress', words.sortByProgress, words.progress),
     cell('th', words.reached), cell('th', words.refusals, 'number'), cell('th', words.causes),
     ...steps.map((step) => cell('th', step)), cell('th', words.refusedAnswers)]);
@@ -37,7 +40,8 @@ export function renderStudents(drawn) {
   const body = shown.map((student) => {
     const name = cell('th', student.name);
     name.setAttribute('scope', 'row');
-    return row([name, cell('td', student.attempt === null ? '-' : student.attempt),
+    const activity = activities ? [cell('td', words.activityNamed(student.activity))] : [];
+    return row([name, ...activity, cell('td', student.attempt === null ? '-' : student.attempt),
       cell('td', statusShown(student)), cell('td', `${student.progress}/${steps.length}`, 'number'),
       cell('td', student.reached), cell('td', student.refusals, 'number'),
       cell('td', student.causes.map((cause) => words.cause[cause]).join(', ')),
@@ -60,8 +64,8 @@ function renderPages(first, count, all, rowsPerPage) {
   element('next').disabled = first + count >= all;
 }
 
-// The status as Moodle wrote it, or the completed word where Moodle wrote the score there.
-const statusShown = (student) => (student.status === null ? words.completedStatus : student.status);
+// The status in the page's language, or as Moodle wrote it where its words are not known.
+const statusShown = (student) => words.statuses[student.status] ?? student.status;
 
 // The students' table as CSV for a spreadsheet: UTF-8 with its mark, so that Excel reads
 // the names' letters; every field quoted. A field that a spreadsheet would take for a formula
@@ -81,11 +85,15 @@ export function studentsCsv(drawn) {
   const inert = (value) => (/^[=+\-@\t\r]/.test(value) && value !== '-' ? `'${value}` : value);
   const field = (value) => (number.test(value) ? asNumber(value) : inert(value));
   const quote = (value) => `"${field(String(value)).replace(/"/g, '""')}"`;
-  const lines = [[words.name, ...drawn.identityTitles, words.attempt, words.status, words.progress,
-    words.reached, ...steps, words.refusals, words.causes, words.refusedAnswers]];
+  const activities = drawn.activities.length > 1;
+  const lines = [[words.name, ...drawn.identityTitles, ...(activities ? [words.activity] : []),
+    words.attempt, words.status, words.progress, words.reached, ...steps, words.refusals,
+    words.causes, words.refusedAnswers]];
   for (const student of drawn.every) {
     // Progress as the table shows it, with blanks, which no spreadsheet takes for a date.
-    lines.push([student.name, ...student.identity, student.attempt === null ? '-' : student.attempt,
+    lines.push([student.name, ...student.identity,
+      ...(activities ? [words.activityNamed(student.activity)] : []),
+      student.attempt === null ? '-' : student.attempt,
       statusShown(student), `${student.progress} / ${steps.length}`, student.reached,
       ...student.accepted.map((value) => value ?? ''),
       student.refusals, student.causes.map((cause) => words.cause[cause]).join(', '),
@@ -95,10 +103,12 @@ export function studentsCsv(drawn) {
     '\r\n';
 }
 
-// What the report says beside the class: nobody has answered yet, what was left out as not
-// ours, students told apart by their attempts, attempts that more than one file held.
-export function renderNote(report) {
+// What the report says beside the class: the files read, nobody has answered yet, what was
+// left out as not ours, students told apart by their attempts, attempts that more than one
+// file held.
+export function renderNote(report, filesRead) {
   element('note').textContent = [
+    words.filesRead(filesRead.join(', ')),
     report.answered ? '' : words.nobodyAnswered,
     report.rowsLeftOut + report.answersLeftOut > 0
       ? words.leftOut(report.rowsLeftOut, report.answersLeftOut) : '',

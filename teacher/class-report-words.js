@@ -1,5 +1,11 @@
 // The class report's words in each language, and the language they are in now.
 
+// The titles Moodle gives the activity's column in its report: the packages' own, by language.
+const packageTitles = {
+  'Program weryfikujący poprawność obliczeń do ćwiczenia nr 2 - Rentgenografia': 'pl',
+  'Calculation verifier for exercise no. 2 - X-ray diffraction': 'en',
+};
+
 export const texts = {
   pl: {
     title: 'Raport grupy – Program weryfikujący poprawność obliczeń do ćwiczenia nr 2 - Rentgenografia',
@@ -65,7 +71,11 @@ export const texts = {
     sameNames: (names) => 'Raport nie ma kolumny tożsamości (np. adresu e-mail), więc ' +
       `studentów o tym samym imieniu i nazwisku (${names}) rozróżniono po kolejności ich prób.`,
     repeated: (count) => `Próby zawarte w więcej niż jednym pliku policzono raz (powtórzeń: ${count}).`,
-    completedStatus: 'Zakończone',
+    filesRead: (names) => `Przeczytane pliki: ${names}.`,
+    activity: 'Aktywność',
+    activityNamed: (title) => ({ pl: 'polska', en: 'angielska' }[packageTitles[title]] ?? title),
+    statuses: { completed: 'Zakończone', incomplete: 'Niepełne', notAttempted: 'Nie próbowano',
+                passed: 'Zaliczone', failed: 'Niezaliczone', browsed: 'Przeglądane' },
     rowsShown: (first, last, all) => `Wiersze ${first}–${last} z ${all}`,
     previous: 'Poprzednie',
     next: 'Następne',
@@ -145,7 +155,11 @@ export const texts = {
       `students of the same name (${names}) were told apart by the order of their attempts.`,
     repeated: (count) => `Attempts found in more than one file were counted once (${count} ` +
       `${count === 1 ? 'copy' : 'copies'} left out).`,
-    completedStatus: 'Completed',
+    filesRead: (names) => `Files read: ${names}.`,
+    activity: 'Activity',
+    activityNamed: (title) => ({ pl: 'Polish', en: 'English' }[packageTitles[title]] ?? title),
+    statuses: { completed: 'Completed', incomplete: 'Incomplete', notAttempted: 'Not attempted',
+                passed: 'Passed', failed: 'Failed', browsed: 'Browsed' },
     rowsShown: (first, last, all) => `Rows ${first}–${last} of ${all}`,
     previous: 'Previous',
     next: 'Next',

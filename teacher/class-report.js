@@ -8,8 +8,10 @@ import { renderHelp, renderNote, renderStudents, renderTyped, studentsCsv,
 import { answerTo } from './class-report-worker.js';
 import { language, texts, useWords, words } from './class-report-words.js';
 
-// What is drawn: the screenful of the class last worked out, and what the page asks for.
+// What is drawn: the screenful of the class last worked out, the names of the files it was
+// read from, and what the page asks for.
 let drawn = null;
+let filesRead = [];
 let drawings = 0;
 function view() {
   return document.querySelector('input[name="attempts"]:checked').value;
@@ -23,7 +25,7 @@ function render() {
     return;
   }
   renderSummary(drawn);
-  renderNote(drawn);
+  renderNote(drawn, filesRead);
   renderHelp(drawn);
   renderTyped(drawn);
   renderSteps(drawn.counts);
@@ -130,9 +132,13 @@ function open(files) {
     }
   };
   table.shownFrom = 0;
+  const names = [...files].map((file) => file.name);
   Promise.all([...files].map((file) => file.arrayBuffer()))
     .then((buffers) => classKept.read(buffers))
-    .then(latest(show), latest(() => refuse('unreadable')));
+    .then(latest((answer) => {
+      filesRead = names;
+      show(answer);
+    }), latest(() => refuse('unreadable')));
 }
 
 function useLanguage(chosen) {

@@ -58,6 +58,8 @@ export function digest(report, request) {
     answersLeftOut: report.answersLeftOut,
     shared: report.shared,
     repeated: report.repeated,
+    // The activities the downloads came from, where there are several, each named once.
+    activities: [...new Set(report.records.map((record) => record.activity))],
   };
 }
 
@@ -74,6 +76,7 @@ function tableRow(record) {
   return {
     name: record.name,
     identity: record.identity,
+    activity: record.activity,
     attempt: record.attempt,
     status: record.status,
     completed: record.completed,

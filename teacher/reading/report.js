@@ -11,6 +11,20 @@ const completedWords = new Set(['completed', 'passed', 'ukończone', 'zakończon
 const isScore = (status) => /^\d+(\.\d+)?(\/\d+(\.\d+)?)?$/.test(status);
 const saysCompleted = (status) => completedWords.has(status.toLowerCase()) || isScore(status);
 const ourResults = new Set(['correct', 'wrong', 'neutral']);
+// Moodle's words for an attempt's status, in English and in the Polish language pack, as the
+// key the page shows in its own language (so that two downloads in two languages read alike).
+const statusKeys = new Map([
+  ['completed', 'completed'], ['zakończone', 'completed'], ['ukończone', 'completed'],
+  ['incomplete', 'incomplete'], ['niepełne', 'incomplete'], ['nieukończone', 'incomplete'],
+  ['not attempted', 'notAttempted'], ['nie próbowano', 'notAttempted'],
+  ['passed', 'passed'], ['zaliczone', 'passed'], ['udane', 'passed'],
+  ['failed', 'failed'], ['niezaliczone', 'failed'], ['nieudane', 'failed'],
+  ['browsed', 'browsed'], ['przeglądane', 'browsed'],
+]);
+// The status as a key of the page's words ('completed' where Moodle wrote the score there),
+// or as Moodle wrote it where its words are not known here.
+const statusOf = (status) => (isScore(status) ? 'completed'
+  : statusKeys.get(status.toLowerCase()) || status);
 
 // The report read from its rows (the header first): one record per row (a student's attempt,
 // or a student with none), or the reason it cannot be. Interactions that are not ours are left
@@ -68,7 +82,7 @@ export function readReport([header, ...rows]) {
       identity: row.slice(1, attemptColumn).map(unescaped),
       student: students[rowIndex],
       attempt: attempt === '-' ? null : Number(attempt),
-      status: isScore(status) ? null : status,
+      status: statusOf(status),
       ...steps,
       completed: attempt !== '-' && (steps.accepted || saysCompleted(status)),
     });
@@ -85,8 +99,9 @@ export function readReport([header, ...rows]) {
 
 // Which student each row is: the name and identity, and which of the students so named.
 // Students of the same name and identity are told apart by their attempts: Moodle writes each
-// student's rows together, and no attempt number twice for one. The same student in the
-// downloads of two activities (the Polish and the English) is one student.
+// student's rows together, no attempt number twice for one, and a row without an attempt ("-")
+// only for a student who has none. The same student in the downloads of two activities (the
+// Polish and the English) is one student.
 function studentsOf(rows, attemptColumn) {
   const current = new Map();
   return rows.map((row) => {
@@ -94,7 +109,7 @@ function studentsOf(rows, attemptColumn) {
     const key = JSON.stringify(person);
     const attempt = row[attemptColumn].trim();
     let student = current.get(key);
-    if (!student || student.attempts.has(attempt)) {
+    if (!student || student.attempts.has(attempt) || student.attempts.has('-') || attempt === '-') {
       student = { id: JSON.stringify([person, student ? student.number + 1 : 0]),
                   number: student ? student.number + 1 : 0, attempts: new Set() };
       current.set(key, student);

@@ -94,18 +94,20 @@ test('each run of an attempt judged on its own; completion per attempt', () => {
   assert.deepEqual([step(celina, 'd_obl').firstTime, celina.progress, step(celina, 'd_obl').refusals],
                    [true, 1, 1]);
   assert.deepEqual([ewa.completed, fryderyk.completed, fryderyk.status, annaRecord.completed],
-                   [true, true, null, false]);
+                   [true, true, 'completed', false]);
 });
 
 test('identities unescaped; one name, two students, told apart by their attempts', () => {
   const escaped = row('Celina', 'o&#039;neill@example.edu', '1', 'Niepełne', []);
   assert.deepEqual(read(download([escaped])).records[0].identity, ["o'neill@example.edu"]);
-  const noIdentity = [anna, row('Anna Kowalska', 'a2', '2', 'Niepełne', []),
-    row('Anna Kowalska', 'a3', '1', 'Niepełne', [])].map((fields) => fields.filter((_, i) => i !== 1));
+  const noIdentity = [row('Anna Kowalska', 'a0', '-', 'Nie próbowano', []), anna,
+    row('Anna Kowalska', 'a2', '2', 'Niepełne', []), row('Anna Kowalska', 'a3', '1', 'Niepełne', [])]
+    .map((fields) => fields.filter((_, i) => i !== 1));
   const text = [header.filter((_, i) => i !== 1), ...noIdentity]
     .map((fields) => fields.map((field) => quoted(field)).join('\t')).join('\n') + '\n';
   const report = read(text);
-  assert.equal(new Set(report.records.map((record) => record.student)).size, 2);
+  // The one without an attempt, the one with attempts 1 and 2, the one with attempt 1.
+  assert.equal(new Set(report.records.map((record) => record.student)).size, 3);
   assert.deepEqual(report.shared, ['Anna Kowalska']);
 });
 
@@ -327,4 +329,14 @@ test('files that are no download: empty, zero bytes, an old .xls, another zip, a
   ]) {
     assert.equal(readDownloads([file], Papa).problem, problem, what);
   }
+});
+
+test('statuses in either language read as one', () => {
+  const english = [row('Anna Kowalska', 'anna@example.edu', '1', 'Incomplete', []),
+    row('Dawid Nowak', 'dawid@example.edu', '-', 'Not attempted', []),
+    row('Ewa Lis', 'ewa@example.edu', '1', 'Passed', []), row('Fryderyk', 'f@example.edu', '1', 'Odd', [])];
+  const englishTitle = 'Calculation verifier for exercise no. 2 - X-ray diffraction';
+  const report = read(download([anna, dawid]), download(english).replace(header[6], englishTitle));
+  assert.deepEqual(report.records.map((record) => record.status),
+                   ['incomplete', 'notAttempted', 'incomplete', 'passed', 'Odd']);
 });

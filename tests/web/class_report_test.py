@@ -424,7 +424,10 @@ def trust(engine, reports):
         check(message(engine) == "" and summary(engine) == wanted,
               f"{what}: {message(engine)!r}, the class {summary(engine)}")
         note = engine.text_of("note")
-        check((said in note) if said else note == "", f"{what}: the note {note!r}")
+        read = f"Przeczytane pliki: {what}.txt."
+        check(note.startswith(read), f"{what}: the file read not named: {note!r}")
+        rest = note[len(read):].strip()
+        check((said in rest) if said else rest == "", f"{what}: the note {note!r}")
     # Each run judged on its own: Celina's second run has d_obl right first time.
     load(engine, altered(text, second_run))
     d_obl = next(row for row in table(engine, "steps") if row[0] == "d_obl")
@@ -504,9 +507,23 @@ def action(engine, reports):
     polish, english = tsv(reports[("pl", "qras")]), tsv(reports[("en", "qras")])
     without_ewa = [row for row in polish if row[0] != "Ewa Lis"]
     ewa_and_dawid = [english[0]] + [row for row in english[1:] if row[0] in ("Ewa Lis", "Dawid Nowak")]
+    english_title = "Calculation verifier for exercise no. 2 - X-ray diffraction"
+    ewa_and_dawid[0] = ewa_and_dawid[0][:6] + [english_title] + ewa_and_dawid[0][7:]
     load_files(engine, [as_text(without_ewa), as_text(ewa_and_dawid)])
     check(message(engine) == "" and summary(engine) == BEST_SUMMARY,
           f"both activities' downloads as one class: {message(engine)!r}, {summary(engine)}")
+    # Which activity each attempt is of, and the files read; the same download chosen twice
+    # counts once, and the page says so.
+    activities = {row[0]: row[1] for row in table(engine, "students")}
+    check(activities == {"Anna Kowalska": "polska", "Bartosz Żak": "polska",
+                         "Celina O'Neill": "polska", "Dawid Nowak": "polska", "Ewa Lis": "angielska"},
+          f"both activities: the activity of each row {activities}")
+    note = engine.text_of("note")
+    check(note.startswith("Przeczytane pliki: report-0.txt, report-1.txt."),
+          f"both activities: the files read {note!r}")
+    load_files(engine, [as_text(polish), as_text(polish)])
+    check(summary(engine) == BEST_SUMMARY and "policzono raz (powtórzeń: 5)" in engine.text_of("note"),
+          f"the same download twice: {summary(engine)}, {engine.text_of('note')!r}")
 
 
 def many_students(engine, reports, screenshots):
