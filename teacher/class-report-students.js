@@ -36,7 +36,7 @@ export function renderStudents(drawn) {
     ...steps.map((step) => cell('th', step)), cell('th', words.refusedAnswers)]);
   table.shownFrom = drawn.first;
   const shown = table.printing && drawn.every ? drawn.every : drawn.rows;
-  renderPages(drawn.first, drawn.rows.length, drawn.total, drawn.rowsPerPage);
+  renderPages(drawn.first, shown.length, drawn.total, drawn.rowsPerPage);
   const body = shown.map((student) => {
     const name = cell('th', student.name);
     name.setAttribute('scope', 'row');
@@ -57,6 +57,10 @@ export function renderStudents(drawn) {
 
 // Where the rows shown are among all, and the way to the others.
 function renderPages(first, count, all, rowsPerPage) {
+  // On paper without every row (printed by the browser's own command, for a class too big to
+  // be kept whole beside the page), which rows these are, and how to print them all.
+  element('printed-part').textContent = table.printing && count < all
+    ? words.printedPart(first + 1, first + count, all) : '';
   const pages = element('pages');
   pages.hidden = all <= rowsPerPage || table.printing;
   element('pages-shown').textContent = words.rowsShown(first + 1, first + count, all);

@@ -77,6 +77,8 @@ export const texts = {
     statuses: { completed: 'Zakończone', incomplete: 'Niepełne', notAttempted: 'Nie próbowano',
                 passed: 'Zaliczone', failed: 'Niezaliczone', browsed: 'Przeglądane' },
     rowsShown: (first, last, all) => `Wiersze ${first}–${last} z ${all}`,
+    printedPart: (first, last, all) => `Wydrukowano wiersze ${first}–${last} z ${all}. ` +
+      'Wszystkie wydrukuje przycisk „Drukuj” na stronie.',
     previous: 'Poprzednie',
     next: 'Następne',
     helpHeading: 'Kto potrzebuje pomocy',
@@ -161,6 +163,8 @@ export const texts = {
     statuses: { completed: 'Completed', incomplete: 'Incomplete', notAttempted: 'Not attempted',
                 passed: 'Passed', failed: 'Failed', browsed: 'Browsed' },
     rowsShown: (first, last, all) => `Rows ${first}–${last} of ${all}`,
+    printedPart: (first, last, all) => `Printed: rows ${first}–${last} of ${all}. The page's ` +
+      'Print button prints them all.',
     previous: 'Previous',
     next: 'Next',
     helpHeading: 'Who needs help',

@@ -252,7 +252,19 @@ function setUpPage(languageAsked) {
       link.remove();
     });
   });
-  element('print').addEventListener('click', () => window.print());
+  // Every row on paper, however many: asked for first, then printed (the browser's own print
+  // command, which cannot wait, prints a big class's rows shown, and says which).
+  element('print').addEventListener('click', () => {
+    if (!drawn) {
+      return;
+    }
+    classKept.draw(request(true)).then((every) => {
+      if (!every.problem) {
+        drawn = every;
+      }
+      window.print();
+    });
+  });
   for (const [id, step] of [['previous', -1], ['next', 1]]) {
     element(id).addEventListener('click', () => {
       table.shownFrom = Math.max(0, table.shownFrom + step * drawn.rowsPerPage);

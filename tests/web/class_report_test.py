@@ -551,6 +551,36 @@ def many_students(engine, reports, screenshots):
         printed = sum(1 for copy in range(50) for name in ("Ewa Lis", "Dawid Nowak")
                       if f"{name} {copy:03}" in text)
         check(printed == 100, f"{engine.name}: {printed} of 100 such rows printed")
+    bigger_than_kept_beside_the_page(engine, header, rows, screenshots)
+
+
+def bigger_than_kept_beside_the_page(engine, header, rows, screenshots):
+    """A class of 1,200: the browser's own print command prints the rows shown and says so on
+    paper; the page's Print button prints every row."""
+    if engine.print_pdf is None:
+        return
+    big = [[f"{row[0]} {copy:03}", f"{copy:03}{row[1]}"] + row[2:] for copy in range(240)
+           for row in rows]
+    load(engine, as_text([header] + big))
+    path = os.path.join(screenshots, f"class-report-{engine.name}-1200.pdf")
+
+    # Each row of the students' table shows its progress ("2/10") once; nothing else does.
+    def printed():
+        engine.print_pdf(path)
+        text = subprocess.run(["pdftotext", path, "-"], capture_output=True, text=True,
+                              check=True).stdout
+        return " ".join(text.split()), len(re.findall(r"\b\d+/10\b", text))
+
+    text, count = printed()
+    check("Wydrukowano wiersze 1–100 z 1200" in text and count == 100,
+          f"{engine.name}: the browser's print of 1,200 rows: {count} rows, "
+          f"and of the rest: {text[-200:]!r}")
+    engine.script("window.print = () => { window.rtgPrinted = true; }")
+    engine.click("print")
+    wait_for(lambda: engine.script("return window.rtgPrinted === true"), "the Print button")
+    text, count = printed()
+    check(count == 1200 and "Wydrukowano" not in text,
+          f"{engine.name}: the Print button printed {count} of 1,200 rows")
 
 
 def samples(engine, samples_dir):
