@@ -148,6 +148,7 @@ function useLanguage(chosen) {
   for (const [id, key] of [['heading', 'heading'], ['privacy', 'privacy'],
     ['drop-heading', 'dropHeading'], ['how', 'how'], ['file-label', 'fileLabel'], ['or', 'or'],
     ['attempts-legend', 'attemptsLegend'], ['attempts-best', 'attemptsBest'],
+    ['attempts-first', 'attemptsFirst'], ['attempts-last-completed', 'attemptsLastCompleted'],
     ['attempts-latest', 'attemptsLatest'],
     ['attempts-all', 'attemptsAll'], ['save', 'save'], ['print', 'print'],
     ['class-heading', 'classHeading'], ['steps-heading', 'stepsHeading'],

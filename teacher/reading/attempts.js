@@ -63,21 +63,27 @@ export function attemptSteps(interactions) {
   return { byStep, progress, refused, wrongs, accepted };
 }
 
-// The attempts counted: each student's best, as Moodle grades them ("Highest attempt": a
-// completed attempt first, then the one that got furthest, then the latest), each one's
-// latest, or every one. A student with no attempt is always one row.
+// The attempts counted, as the gradebook counts them under the activity's "Attempts grading":
+// each student's highest ('best': a completed attempt first, then the one that got furthest,
+// then the later; every grading method gives a completed run of ours full marks and any other
+// none), first, or last completed (else the last); or each one's latest, or every one (which
+// "Average attempts" counts). A student with no attempt is always one row.
+const laterAttempt = (a, b) => (a.attempt || 0) - (b.attempt || 0);
+const better = {
+  best: (a, b) => Number(a.completed) - Number(b.completed) || a.progress - b.progress ||
+    laterAttempt(a, b),
+  first: (a, b) => laterAttempt(b, a),
+  lastCompleted: (a, b) => Number(a.completed) - Number(b.completed) || laterAttempt(a, b),
+  latest: laterAttempt,
+};
 export function chosenRecords(report, view) {
   if (view === 'all') {
     return report.records;
   }
-  const better = view === 'best'
-    ? (a, b) => Number(a.completed) - Number(b.completed) || a.progress - b.progress ||
-      (a.attempt || 0) - (b.attempt || 0)
-    : (a, b) => (a.attempt || 0) - (b.attempt || 0);
   const chosen = new Map();
   for (const record of report.records) {
     const kept = chosen.get(record.student);
-    if (!kept || better(record, kept) > 0) {
+    if (!kept || better[view](record, kept) > 0) {
       chosen.set(record.student, record);
     }
   }

@@ -74,8 +74,12 @@ export function readReport([header, ...rows]) {
       return;
     }
     answersLeftOut += foreign;
-    const attempt = row[attemptColumn].trim();
     const status = row[layout.first - 1].trim();
+    // A preview (Moodle's browse mode, which the page marks browsed) or a launch that saved
+    // nothing leaves an attempt with nothing answered: no attempt, as the gradebook has it.
+    const nothingDone = interactions.length === 0 &&
+      ['browsed', 'notAttempted'].includes(statusOf(status));
+    const attempt = nothingDone ? '-' : row[attemptColumn].trim();
     const steps = attemptSteps(interactions);
     read.push({
       name: row[0],

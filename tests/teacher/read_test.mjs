@@ -340,3 +340,26 @@ test('statuses in either language read as one', () => {
   assert.deepEqual(report.records.map((record) => record.status),
                    ['incomplete', 'notAttempted', 'incomplete', 'passed', 'Odd']);
 });
+
+test('the attempt counted as the gradebook counts it under each Attempts grading; a preview is none', () => {
+  const finished = [['d_obl', '282', 'correct'], ['Z', '42', 'correct']];
+  const halfWay = [['d_obl', '282', 'correct']];
+  const report = read(download([
+    // Unfinished, then finished; finished, then unfinished (Force new attempt).
+    row('Gosia', 'g@example.edu', '1', 'Niepełne', halfWay), row('Gosia', 'g@example.edu', '2', 'Zakończone', finished),
+    row('Hubert', 'h@example.edu', '1', 'Zakończone', finished), row('Hubert', 'h@example.edu', '2', 'Niepełne', halfWay),
+    // Only ever a preview.
+    row('Iga', 'i@example.edu', '1', 'Przeglądane', []),
+  ]));
+  const counted = (view) => chosenRecords(report, view).map((record) => [record.name, record.attempt,
+                                                                         record.completed]);
+  for (const [view, wanted] of [
+    ['best', [['Gosia', 2, true], ['Hubert', 1, true], ['Iga', null, false]]],
+    ['first', [['Gosia', 1, false], ['Hubert', 1, true], ['Iga', null, false]]],
+    ['lastCompleted', [['Gosia', 2, true], ['Hubert', 1, true], ['Iga', null, false]]],
+    ['latest', [['Gosia', 2, true], ['Hubert', 2, false], ['Iga', null, false]]],
+  ]) {
+    assert.deepEqual(counted(view), wanted, view);
+  }
+  assert.equal(chosenRecords(report, 'all').length, 5);
+});
