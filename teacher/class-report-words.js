@@ -54,6 +54,7 @@ export const texts = {
     zeros: 'Ten plik zawiera same bajty zerowe: nie został zapisany ani pobrany w całości. ' +
       'Pobierz raport ponownie.',
     zip: 'To archiwum zip, a nie raport interakcji ani arkusz ODS lub Excel.',
+    tooBig: 'Ten plik jest większy niż jakikolwiek raport interakcji (512 MB), więc nim nie jest.',
     oldExcel: 'To arkusz w dawnym formacie Excela (.xls). Pobierz raport interakcji z Moodle ' +
       'jako plik tekstowy, ODS albo Excel albo zapisz ten arkusz jako .xlsx lub .ods.',
     notReport: 'To nie jest raport interakcji z Moodle. Pobierz go w aktywności weryfikatora: ' +
@@ -142,6 +143,7 @@ export const texts = {
     zeros: 'This file holds nothing but zero bytes: it was not saved or downloaded whole. ' +
       'Download the report again.',
     zip: 'This is a zip archive, not an Interactions report nor an ODS or Excel spreadsheet.',
+    tooBig: 'This file is bigger than any Interactions report (512 MB), so it is not one.',
     oldExcel: 'This is a spreadsheet in Excel\'s old format (.xls). Download the Interactions ' +
       'report from Moodle as a text file, ODS or Excel, or save this one as .xlsx or .ods.',
     notReport: 'This is not a Moodle Interactions report. Download it from the verifier\'s ' +

@@ -118,6 +118,8 @@ const classKept = {
   },
 };
 
+const largestReport = 512 * 1024 * 1024;
+
 // Only the last files chosen are shown, however the readings of earlier ones end (and so
 // is the last screenful asked for: see redraw).
 function open(files) {
@@ -132,6 +134,15 @@ function open(files) {
     }
   };
   table.shownFrom = 0;
+  // A file bigger than any report (a million lines are 300 MB) is not read whole: its first
+  // bytes tell whether it is a download that failed (zero bytes) or something else.
+  const huge = [...files].find((file) => file.size > largestReport);
+  if (huge) {
+    huge.slice(0, 65536).arrayBuffer()
+      .then((head) => new Uint8Array(head).every((byte) => byte === 0) ? 'zeros' : 'tooBig')
+      .then(latest(refuse), latest(() => refuse('unreadable')));
+    return;
+  }
   const names = [...files].map((file) => file.name);
   Promise.all([...files].map((file) => file.arrayBuffer()))
     .then((buffers) => classKept.read(buffers))

@@ -628,6 +628,18 @@ def not_reports(engine):
         check(words in message(engine), f"{name}: {message(engine)!r}")
         check(engine.script("return document.getElementById('results').hidden"),
               f"{name}: results shown")
+    # A gigabyte of zero bytes, and one of something else: neither read whole.
+    for byte, words in ((0, "zero bytes"), (1, "bigger than any")):
+        engine.script(
+            "const [byte] = arguments; const chunk = new Uint8Array(1 << 20).fill(byte);"
+            "const transfer = new DataTransfer();"
+            "transfer.items.add(new File(Array(1024).fill(chunk), 'huge.txt'));"
+            "document.getElementById('message').textContent = 'waiting';"
+            "document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer,"
+            "                                                  bubbles: true, cancelable: true}));",
+            byte)
+        wait_for(lambda: message(engine) != "waiting", "the page reading a gigabyte")
+        check(words in message(engine), f"a gigabyte of {byte}: {message(engine)!r}")
     engine.click("language-pl")
     check("Ten plik" in message(engine) or "To raport" in message(engine),
           f"the sentence did not follow the language: {message(engine)!r}")
