@@ -6,7 +6,7 @@
 // read back as it was typed ("=1+1"), never as its value; a number as ODS keeps it where its
 // shown text is that number (Moodle's "7.20"), else in its shortest form (an .xlsx holds 7.2).
 import { strFromU8, unzipSync } from 'fflate';
-import { SaxesParser } from 'saxes';
+import { Parser } from 'saxen';
 
 // No part of a report comes near: a larger one is a zip made to fill the memory.
 const largestPart = 512 * 1024 * 1024;
@@ -49,26 +49,42 @@ function rowMaker() {
   };
 }
 
-// An XML part read with saxes, each element's start, text and end handed on by local name.
+// An XML part read with saxen, each element's start (with its attributes, decoded), text and
+// end handed on by local name. What is not well-formed is no spreadsheet's: it throws.
 function walk(xml, { open = () => {}, text = () => {}, close = () => {} }) {
-  const parser = new SaxesParser({ position: false });
-  parser.on('opentag', (node) => {
-    open(localName(node.name), node);
-    if (node.isSelfClosing) {
-      close(localName(node.name), node);
+  const parser = new Parser();
+  // The elements open, so that an element's end is handed on with its attributes.
+  const opened = [];
+  parser.on('openTag', (name, attributesOf, decode, selfClosing) => {
+    const attributes = {};
+    for (const [qualified, value] of Object.entries(attributesOf())) {
+      attributes[qualified] = decode(value);
+    }
+    const node = { attributes };
+    open(localName(name), node);
+    if (selfClosing) {
+      close(localName(name), node);
+    } else {
+      opened.push(node);
     }
   });
-  parser.on('text', text);
-  parser.on('cdata', text);
-  parser.on('closetag', (node) => {
-    if (!node.isSelfClosing) {
-      close(localName(node.name), node);
+  parser.on('closeTag', (name, decode, selfClosing) => {
+    if (!selfClosing) {
+      close(localName(name), opened.pop());
     }
   });
-  parser.on('error', (error) => {
+  parser.on('text', (value, decode) => text(decode(value)));
+  parser.on('cdata', (value) => text(value));
+  const fail = (error) => {
     throw error;
-  });
-  parser.write(xml).close();
+  };
+  parser.on('error', fail);
+  parser.on('warn', fail);
+  parser.parse(xml);
+  // A part cut short ends with elements still open.
+  if (opened.length > 0) {
+    throw new Error('unclosed elements');
+  }
 }
 
 // A number as Moodle's ODS holds it: the text shown where that is the number, else the value's

@@ -326,6 +326,9 @@ test('files that are no download: empty, zero bytes, an old .xls, another zip, a
     ['an ODS whose XML breaks', zipped({ mimetype: 'application/vnd.oasis.opendocument.spreadsheet',
       'content.xml': '<office:document-content><table:table-cell table:formula="of:="x""/>' }), 'unreadable'],
     ['a workbook without its sheet', zipped({ 'xl/workbook.xml': '<workbook/>' }), 'unreadable'],
+    ['a sheet cut short', zipped({ 'xl/workbook.xml': '<workbook/>',
+      'xl/worksheets/sheet1.xml': '<worksheet><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>Name' }),
+     'unreadable'],
   ]) {
     assert.equal(readDownloads([file], Papa).problem, problem, what);
   }
