@@ -12,14 +12,8 @@ import { Parser } from 'saxen';
 const largestPart = 512 * 1024 * 1024;
 
 const localName = (name) => name.slice(name.indexOf(':') + 1);
-const attribute = (node, name) => {
-  for (const [qualified, value] of Object.entries(node.attributes)) {
-    if (localName(qualified) === name) {
-      return value;
-    }
-  }
-  return undefined;
-};
+// An attribute by its local name (the prefixes differ from writer to writer).
+const attribute = (node, name) => node.attributes[name];
 
 // Rows as they come, cell by cell, with runs of empty cells (which a spreadsheet repeats up to
 // its last column) kept only where something follows them, and empty rows left out.
@@ -49,8 +43,8 @@ function rowMaker() {
   };
 }
 
-// An XML part read with saxen, each element's start (with its attributes, decoded), text and
-// end handed on by local name. What is not well-formed is no spreadsheet's: it throws.
+// An XML part read with saxen, each element's start (with its attributes by local name,
+// decoded), text and end handed on by local name. What is not well-formed is no spreadsheet's: it throws.
 function walk(xml, { open = () => {}, text = () => {}, close = () => {} }) {
   const parser = new Parser();
   // The elements open, so that an element's end is handed on with its attributes.
@@ -58,7 +52,7 @@ function walk(xml, { open = () => {}, text = () => {}, close = () => {} }) {
   parser.on('openTag', (name, attributesOf, decode, selfClosing) => {
     const attributes = {};
     for (const [qualified, value] of Object.entries(attributesOf())) {
-      attributes[qualified] = decode(value);
+      attributes[localName(qualified)] = value.includes('&') ? decode(value) : value;
     }
     const node = { attributes };
     open(localName(name), node);
@@ -73,7 +67,7 @@ function walk(xml, { open = () => {}, text = () => {}, close = () => {} }) {
       close(localName(name), opened.pop());
     }
   });
-  parser.on('text', (value, decode) => text(decode(value)));
+  parser.on('text', (value, decode) => text(value.includes('&') ? decode(value) : value));
   parser.on('cdata', (value) => text(value));
   const fail = (error) => {
     throw error;
@@ -276,7 +270,7 @@ function firstSheetPath(workbook, relationships) {
     },
   });
   let target = null;
-  walk(relationships, {
+  walk(relationships || '<Relationships/>', {
     open(name, node) {
       if (name === 'Relationship' && attribute(node, 'Id') === id) {
         target = attribute(node, 'Target');
@@ -310,7 +304,7 @@ export function spreadsheetRows(bytes) {
     }
     if (parts['xl/workbook.xml']) {
       const sheet = firstSheetPath(text('xl/workbook.xml'),
-                                   text('xl/_rels/workbook.xml.rels') || '');
+                                   text('xl/_rels/workbook.xml.rels'));
       if (!parts[sheet]) {
         return { problem: 'unreadable' };
       }
