@@ -13,7 +13,7 @@ const largestPart = 512 * 1024 * 1024;
 
 const localName = (name) => name.slice(name.indexOf(':') + 1);
 // An attribute by its local name (the prefixes differ from writer to writer).
-const attribute = (node, name) => node.attributes[name];
+const attribute = (node, name) => node.attributes()[name];
 
 // Rows as they come, cell by cell, with runs of empty cells (which a spreadsheet repeats up to
 // its last column) kept only where something follows them, and empty rows left out.
@@ -43,28 +43,37 @@ function rowMaker() {
   };
 }
 
-// An XML part read with saxen, each element's start (with its attributes by local name,
-// decoded), text and end handed on by local name. What is not well-formed is no spreadsheet's: it throws.
+// An XML part read with saxen, each element's start, text and end handed on by local name;
+// an element's attributes (by local name, decoded) may be asked for at its start. What is not well-formed is no spreadsheet's: it throws.
 function walk(xml, { open = () => {}, text = () => {}, close = () => {} }) {
   const parser = new Parser();
-  // The elements open, so that an element's end is handed on with its attributes.
+  // The elements open, so that one cut short is known.
   const opened = [];
-  parser.on('openTag', (name, attributesOf, decode, selfClosing) => {
-    const attributes = {};
-    for (const [qualified, value] of Object.entries(attributesOf())) {
-      attributes[localName(qualified)] = value.includes('&') ? decode(value) : value;
-    }
-    const node = { attributes };
-    open(localName(name), node);
+  parser.on('openTag', (qualifiedName, attributesOf, decode, selfClosing) => {
+    // Read only where asked for: most elements' attributes never are.
+    let attributes = null;
+    const node = {
+      attributes() {
+        if (attributes === null) {
+          attributes = {};
+          for (const [qualified, value] of Object.entries(attributesOf())) {
+            attributes[localName(qualified)] = value.includes('&') ? decode(value) : value;
+          }
+        }
+        return attributes;
+      },
+    };
+    const name = localName(qualifiedName);
+    open(name, node);
     if (selfClosing) {
-      close(localName(name), node);
+      close(name);
     } else {
-      opened.push(node);
+      opened.push(name);
     }
   });
   parser.on('closeTag', (name, decode, selfClosing) => {
     if (!selfClosing) {
-      close(localName(name), opened.pop());
+      close(opened.pop());
     }
   });
   parser.on('text', (value, decode) => text(value.includes('&') ? decode(value) : value));
@@ -96,6 +105,7 @@ function odsRows(xml) {
   const made = rowMaker();
   let tables = 0;
   let inTable = false;
+  let rowRepeated = 1;
   let cell = null;
   let paragraphs = 0;
   walk(xml, {
@@ -107,8 +117,11 @@ function odsRows(xml) {
       }
       if (name === 'table-row') {
         made.startRow();
+        rowRepeated = Number(attribute(node, 'number-rows-repeated') || 1);
       } else if (name === 'table-cell' || name === 'covered-table-cell') {
-        cell = { node, text: '' };
+        cell = { formula: attribute(node, 'formula'), type: attribute(node, 'value-type'),
+                 value: attribute(node, 'value'),
+                 repeated: Number(attribute(node, 'number-columns-repeated') || 1), text: '' };
         paragraphs = 0;
       } else if (cell && name === 'p') {
         cell.text += paragraphs > 0 ? '\n' : '';
@@ -126,7 +139,7 @@ function odsRows(xml) {
         cell.text += text;
       }
     },
-    close(name, node) {
+    close(name) {
       if (!inTable) {
         return;
       }
@@ -134,15 +147,13 @@ function odsRows(xml) {
         inTable = false;
         tables += 1;
       } else if (name === 'table-row') {
-        made.endRow(Number(attribute(node, 'number-rows-repeated') || 1));
+        made.endRow(rowRepeated);
       } else if ((name === 'table-cell' || name === 'covered-table-cell') && cell) {
-        const formula = attribute(cell.node, 'formula');
-        const type = attribute(cell.node, 'value-type');
-        const value = attribute(cell.node, 'value');
+        const { formula, type, value } = cell;
         const text = formula !== undefined ? formula.replace(/^[a-z]+:(?=[=@])/, '')
           : ['float', 'percentage', 'currency'].includes(type) ? numberText(value, cell.text)
             : cell.text;
-        made.cell(text, Number(attribute(cell.node, 'number-columns-repeated') || 1));
+        made.cell(text, cell.repeated);
         cell = null;
       }
     },

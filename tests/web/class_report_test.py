@@ -628,18 +628,18 @@ def not_reports(engine):
         check(words in message(engine), f"{name}: {message(engine)!r}")
         check(engine.script("return document.getElementById('results').hidden"),
               f"{name}: results shown")
-    # A gigabyte of zero bytes, and one of something else: neither read whole.
-    for byte, words in ((0, "zero bytes"), (1, "bigger than any")):
-        engine.script(
-            "const [byte] = arguments; const chunk = new Uint8Array(1 << 20).fill(byte);"
-            "const transfer = new DataTransfer();"
-            "transfer.items.add(new File(Array(1024).fill(chunk), 'huge.txt'));"
-            "document.getElementById('message').textContent = 'waiting';"
-            "document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer,"
-            "                                                  bubbles: true, cancelable: true}));",
-            byte)
-        wait_for(lambda: message(engine) != "waiting", "the page reading a gigabyte")
-        check(words in message(engine), f"a gigabyte of {byte}: {message(engine)!r}")
+    # A gigabyte file of zero bytes, and one that begins with something else, chosen from the
+    # disk (each sparse, so that neither takes the disk's room): neither is read whole.
+    with tempfile.TemporaryDirectory(prefix="rtg-huge-") as folder:
+        for start, words in ((b"", "zero bytes"), (b"Name\t", "bigger than any")):
+            path = os.path.join(folder, f"huge-{len(start)}.txt")
+            with open(path, "wb") as file:
+                file.write(start)
+                file.truncate(1 << 30)
+            engine.script("document.getElementById('message').textContent = 'waiting'")
+            engine.choose_file("file", path)
+            wait_for(lambda: message(engine) != "waiting", "the page given a gigabyte")
+            check(words in message(engine), f"a gigabyte beginning {start!r}: {message(engine)!r}")
     engine.click("language-pl")
     check("Ten plik" in message(engine) or "To raport" in message(engine),
           f"the sentence did not follow the language: {message(engine)!r}")

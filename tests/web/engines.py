@@ -199,6 +199,10 @@ class SeleniumEngine(Engine):
     def type_into_entry(self, text):
         self.driver.find_element(By.ID, "entry").send_keys(text + Keys.ENTER)
 
+    def choose_file(self, element_id, path):
+        """A file from the disk chosen in a file input, as the file picker chooses it."""
+        self.driver.find_element(By.ID, element_id).send_keys(path)
+
     def press(self, key):
         ActionChains(self.driver).send_keys(SELENIUM_KEYS[key]).perform()
 
@@ -458,6 +462,9 @@ class Firefox(ServedEngine):
 
     def click(self, element_id):
         self.ask("click", selector="#" + element_id)
+
+    def choose_file(self, element_id, path):
+        self.ask("upload", selector="#" + element_id, path=path)
 
     def screenshot(self, path):
         self.ask("screenshot", path=path)

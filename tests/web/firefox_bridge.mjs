@@ -44,6 +44,8 @@ const commands = {
   down: ({ key }) => done(page.keyboard.down(key)),
   up: ({ key }) => done(page.keyboard.up(key)),
   click: ({ selector }) => done(page.click(selector)),
+  // A file from the disk chosen in a file input, as the file picker chooses it.
+  upload: async ({ selector, path }) => done((await page.$(selector)).uploadFile(path)),
   screenshot: ({ path }) => done(page.screenshot({ path })),
   pdf: ({ path }) => done(page.pdf({ path, preferCSSPageSize: true })),
   viewport: ({ width, height }) => done(page.setViewport({ width, height })),
