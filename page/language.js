@@ -107,6 +107,17 @@ function switchLanguage(chosen, runs) {
     runs.start(null);
   }
 }
+// A control's name in the language asked for and in the page's, each part in its own language,
+// so that a screen reader speaks each as it is written.
+function inBothLanguages(control, asked, askedLanguage, current) {
+  const part = (text, partLanguage) => {
+    const span = document.createElement('span');
+    span.lang = partLanguage;
+    span.textContent = text;
+    return span;
+  };
+  control.replaceChildren(part(asked, askedLanguage), ' / ', part(current, language));
+}
 // The question in the language chosen; each answer in both, since the student may read only
 // one. The safe answer, back to the run, is the one Enter gives.
 function askBeforeSwitching(chosen) {
@@ -115,8 +126,8 @@ function askBeforeSwitching(chosen) {
   const switchText = byId('switch-text');
   switchText.textContent = asked.switchQuestion;
   switchText.lang = chosen;
-  switchYes.textContent = `${asked.switchTo[chosen]} / ${words.switchTo[chosen]}`;
-  switchNo.textContent = `${asked.switchNo} / ${words.switchNo}`;
+  inBothLanguages(switchYes, asked.switchTo[chosen], chosen, words.switchTo[chosen]);
+  inBothLanguages(switchNo, asked.switchNo, chosen, words.switchNo);
   switchQuestion.hidden = false;
   switchNo.focus();
 }

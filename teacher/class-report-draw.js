@@ -92,15 +92,18 @@ export function renderChart(counts) {
     add('text', { x: x + 20, y: y + 14 }, label);
   });
   let y = legendRows * 20 + 12;
+  // Each bar edged in the text's colour and named beside its value, so that neither its edge
+  // nor its kind hangs on a colour.
+  const named = 200;
   for (const count of counts) {
     const shown = kinds.filter(([kind]) => valueOf(count, kind) > 0);
     add('text', { x: 0, y: y + bar - 3, style: 'font-weight: 600' }, count.step);
-    for (const [kind, , colour] of shown) {
+    for (const [kind, label, colour] of shown) {
       const value = valueOf(count, kind);
-      const length = Math.max(2, Math.round((value / largest) * (width - left - 30)));
+      const length = Math.max(2, Math.round((value / largest) * (width - left - named)));
       add('rect', { x: left, y, width: length, height: bar - 2, style: `fill: ${colour}`,
-                    stroke: 'currentColor', 'stroke-width': 0.5 });
-      add('text', { x: left + length + 4, y: y + bar - 3 }, value);
+                    stroke: 'currentColor' });
+      add('text', { x: left + length + 4, y: y + bar - 3 }, `${value} ${label}`);
       y += bar;
     }
     y += 8;

@@ -75,6 +75,10 @@ export const texts = {
       `studentów o tym samym imieniu i nazwisku (${names}) rozróżniono po kolejności ich prób.`,
     repeated: (count) => `Próby zawarte w więcej niż jednym pliku policzono raz (powtórzeń: ${count}).`,
     filesRead: (names) => `Przeczytane pliki: ${names}.`,
+    readSpoken: (names, students, attempts) => `Przeczytane pliki: ${names}. Studentów: ` +
+      `${students}, podejść: ${attempts}.`,
+    viewSpoken: (view, sort, students, attempts) => `Pokazano: ${view}; ${sort.toLowerCase()}. ` +
+      `Studentów: ${students}, podejść: ${attempts}.`,
     activity: 'Aktywność',
     activityNamed: (title) => ({ pl: 'polska', en: 'angielska' }[packageTitles[title]] ?? title),
     statuses: { completed: 'Zakończone', incomplete: 'Niepełne', notAttempted: 'Nie próbowano',
@@ -164,6 +168,10 @@ export const texts = {
     repeated: (count) => `Attempts found in more than one file were counted once (${count} ` +
       `${count === 1 ? 'copy' : 'copies'} left out).`,
     filesRead: (names) => `Files read: ${names}.`,
+    readSpoken: (names, students, attempts) => `Files read: ${names}. Students: ${students}, ` +
+      `attempts: ${attempts}.`,
+    viewSpoken: (view, sort, students, attempts) => `Shown: ${view}; ${sort.toLowerCase()}. ` +
+      `Students: ${students}, attempts: ${attempts}.`,
     activity: 'Activity',
     activityNamed: (title) => ({ pl: 'Polish', en: 'English' }[packageTitles[title]] ?? title),
     statuses: { completed: 'Completed', incomplete: 'Incomplete', notAttempted: 'Not attempted',

@@ -61,8 +61,18 @@ function refuse(reason) {
   drawn = null;
   problem = reason;
   element('results').hidden = true;
+  element('spoken').textContent = '';
   element('message').textContent = words[problem];
 }
+// What a screen reader is told once the class is drawn: what was read, or what is shown now.
+function tellDrawn(news) {
+  element('spoken').textContent = news();
+}
+const readNews = () => words.readSpoken(filesRead.join(', '), drawn.students, drawn.attempts);
+const viewNews = () => words.viewSpoken(
+  document.querySelector('input[name="attempts"]:checked').nextElementSibling.textContent,
+  table.sortedBy === 'name' ? words.sortByName : words.sortByProgress, drawn.students,
+  drawn.attempts);
 // The class read, or the reason it is none.
 function show(answer) {
   if (answer.problem) {
@@ -73,6 +83,7 @@ function show(answer) {
   drawn = answer;
   element('message').textContent = '';
   render();
+  tellDrawn(readNews);
 }
 
 // The class is read and kept away from the page's thread, so that a big class's file leaves
@@ -231,7 +242,7 @@ function setUpPage(languageAsked) {
   for (const radio of document.querySelectorAll('input[name="attempts"]')) {
     radio.addEventListener('change', () => {
       table.shownFrom = 0;
-      redraw();
+      redraw(() => tellDrawn(viewNews));
     });
   }
   element('students').addEventListener('click', (event) => {
@@ -239,7 +250,10 @@ function setUpPage(languageAsked) {
     if (button) {
       table.sortedBy = button.dataset.sort;
       table.shownFrom = 0;
-      redraw(() => element('students').querySelector(`button[data-sort="${table.sortedBy}"]`).focus());
+      redraw(() => {
+        element('students').querySelector(`button[data-sort="${table.sortedBy}"]`).focus();
+        tellDrawn(viewNews);
+      });
     }
   });
   let savedFile = null;

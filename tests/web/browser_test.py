@@ -24,6 +24,7 @@ engine without DecompressionStream, as on older phones: it inflates its program 
 run goes on as anywhere; and a page whose program was damaged says so and ends.
 """
 import os
+import re
 import sys
 import tempfile
 import time
@@ -302,7 +303,8 @@ def first_run(engine, output, answers, screenshots):
     check(engine.script("return document.documentElement.lang") == "pl", "lang")
     wait_for(lambda: engine.state() == "pausing", "the first pause")
     engine.type_line(answers[0])
-    run_through_from(engine, answers, 1, lambda: audit(engine, "waiting at a prompt"))
+    run_through_from(engine, answers, 1, lambda: (audit(engine, "waiting at a prompt"),
+                                                  edges_and_parts(engine)))
     audit(engine, "at the key wait")
 
     shown = engine.transcript()
@@ -418,6 +420,12 @@ def english_edition(engine, output_en, answers, screenshots):
     # The safe answer, back to the run, is the one Enter gives.
     check(question[0].startswith("Zacząć od nowa po polsku") and question[1:] == ["pl", "switch-no"],
           f"the question before the switch: {question}")
+    # Each answer in both languages, each part marked with its own.
+    parts = engine.script("return ['switch-yes', 'switch-no'].map((id) => [...document.getElementById(id)"
+                          "  .querySelectorAll('[lang]')].map((part) => [part.lang, part.textContent]))")
+    check(parts == [[["pl", "Zacznij od nowa po polsku"], ["en", "Start again in Polish"]],
+                    [["pl", "Wróć do przebiegu"], ["en", "Back to the run"]]],
+          f"the switch's answers, by language: {parts}")
     engine.click("switch-no")
     check(page_language(engine)[0] == "en" and engine.transcript() == before and
           engine.script("return location.hash") == "#en",
@@ -504,6 +512,56 @@ def damaged_program(engine, page):
                       f"a damaged program leaves an entry line or a new run ({taken_away!r})")
             finally:
                 server.close()
+
+
+def relative_luminance(colour):
+    """WCAG's relative luminance of a computed "rgb(r, g, b)" colour."""
+    channels = [int(part) / 255 for part in re.findall(r"\d+", colour)[:3]]
+    linear = [c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4 for c in channels]
+    return 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2]
+
+
+def contrast(first, second):
+    lighter, darker = sorted((relative_luminance(first), relative_luminance(second)), reverse=True)
+    return (lighter + 0.05) / (darker + 0.05)
+
+
+def edges_and_parts(engine):
+    """What a low-vision or blind student needs beyond axe: the entry line's edge at 3:1 or more
+    against its field, light and dark (WCAG 1.4.11); every button with an edge of its own under
+    forced colours (Windows' high contrast), the pressed language told apart; the status line in
+    the accessibility tree before its first message; the languages' name in both languages,
+    each part marked with its own."""
+    for scheme in ("light", "dark"):
+        engine.emulate(scheme=scheme)
+        edge, field = engine.script("const style = getComputedStyle(document.getElementById('entry'));"
+                                    "return [style.borderTopColor, style.backgroundColor]")
+        check(contrast(edge, field) >= 3, f"{engine.name}, {scheme}: the entry's edge {edge} on "
+                                          f"{field} is {contrast(edge, field):.2f}:1")
+    engine.emulate()
+    check(engine.script("return getComputedStyle(document.getElementById('notice')).display") != "none",
+          f"{engine.name}: the empty status line is out of the accessibility tree")
+    named = engine.script("const nav = document.getElementById('languages');"
+                          "const name = document.getElementById(nav.getAttribute('aria-labelledby'));"
+                          "return name ? [...name.querySelectorAll('[lang]')].map((part) =>"
+                          "  [part.lang, part.textContent]) : []")
+    check(named == [["pl", "Język"], ["en", "Language"]], f"{engine.name}: the languages' name {named}")
+    if not engine.emulate_forced_colours(True):
+        print(f"{engine.name}: no forced colours to emulate; checked in Chromium")
+        return
+    try:
+        edges = engine.script(
+            "return [...document.querySelectorAll('button')].map((button) => {"
+            "  const style = getComputedStyle(button);"
+            "  return [button.id, parseFloat(style.borderTopWidth), style.borderTopColor]; })")
+        bare = [name for name, width, colour in edges
+                if width < 1 or colour.startswith("rgba") and colour.endswith(", 0)")]
+        check(not bare, f"{engine.name}, forced colours: buttons without an edge: {bare}")
+        colours = {name: colour for name, _, colour in edges}
+        check(colours["language-pl"] != colours["language-en"],
+              f"{engine.name}, forced colours: the pressed language is not told apart: {colours}")
+    finally:
+        engine.emulate_forced_colours(False)
 
 
 def main(engine_name, page, expected_path, answers_path, screenshots, expected_english_path):

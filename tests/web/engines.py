@@ -141,6 +141,11 @@ class Engine:
             "the entry line to be shown")
         self.type_into_entry(text)
 
+    def emulate_forced_colours(self, active):
+        """Forced colours (Windows' high contrast) as the engine itself applies them, where its
+        driver can ask for that; says whether it could."""
+        return False
+
     def emulate(self, scheme=None, medium=None):
         """Emulates the colour scheme ('light' or 'dark') or the medium ('print'); no argument
         puts the page back as it was."""
@@ -271,6 +276,12 @@ class Chromium(SeleniumEngine):
             send("Input.dispatchKeyEvent",
                  {"type": "keyDown", "text": "\r", "autoRepeat": True, **enter})
         send("Input.dispatchKeyEvent", {"type": "keyUp", **enter})
+
+    def emulate_forced_colours(self, active):
+        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "features": [{"name": "forced-colors", "value": "active" if active else "none"}],
+            "media": ""})
+        return True
 
     def emulate(self, scheme=None, medium=None):
         features = [{"name": "prefers-color-scheme", "value": scheme}] if scheme else []
