@@ -15,12 +15,28 @@ const localName = (name) => name.slice(name.indexOf(':') + 1);
 // An attribute by its local name (the prefixes differ from writer to writer).
 const attribute = (node, name) => node.attributes()[name];
 
+// A sheet's size in the spreadsheets that write these files: no repeat reaches past it, however
+// many times a crafted file asks for a row or a cell again. And the cells of the biggest class
+// the page reads (300,000 attempts of 40 columns, 12 million cells) and more: a sheet of more
+// is no report, and is not unfolded until the memory gives out.
+const sheetRows = 1048576;
+const sheetColumns = 16384;
+const mostCells = 20000000;
+const tooBig = new Error('more cells than any report');
+
 // Rows as they come, cell by cell, with runs of empty cells (which a spreadsheet repeats up to
 // its last column) kept only where something follows them, and empty rows left out.
 function rowMaker() {
   const rows = [];
   let row = null;
   let emptyCells = 0;
+  let cells = 0;
+  const count = (more) => {
+    cells += more;
+    if (cells > mostCells) {
+      throw tooBig;
+    }
+  };
   return {
     startRow() {
       row = [];
@@ -31,11 +47,19 @@ function rowMaker() {
         emptyCells += times;
         return;
       }
-      row.push(...Array(emptyCells).fill(''), ...Array(times).fill(text));
+      const before = Math.min(emptyCells, sheetColumns - row.length);
+      count(before + Math.min(times, sheetColumns - row.length - before));
+      row.length += before;
+      row.fill('', row.length - before);
+      const copies = Math.min(times, sheetColumns - row.length);
+      row.length += copies;
+      row.fill(text, row.length - copies);
       emptyCells = 0;
     },
     endRow(times = 1) {
-      for (let copy = 0; row.length > 0 && copy < times; copy += 1) {
+      const copies = row.length > 0 ? Math.min(times, sheetRows - rows.length) : 0;
+      count(row.length * Math.max(0, copies - 1));
+      for (let copy = 0; copy < copies; copy += 1) {
         rows.push(copy === 0 ? row : row.slice());
       }
     },
@@ -44,7 +68,8 @@ function rowMaker() {
 }
 
 // An XML part read with saxen, each element's start, text and end handed on by local name;
-// an element's attributes (by local name, decoded) may be asked for at its start. What is not well-formed is no spreadsheet's: it throws.
+// an element's attributes (by local name, decoded) may be asked for at its start. What is not
+// well-formed is no spreadsheet's: it throws.
 function walk(xml, { open = () => {}, text = () => {}, close = () => {} }) {
   const parser = new Parser();
   // The elements open, so that one cut short is known.
@@ -206,6 +231,14 @@ function sharedStrings(xml) {
   return strings;
 }
 
+// A row's or a column's place, which no sheet has past its size.
+function within(place, size) {
+  if (!(place >= 0 && place < size)) {
+    throw tooBig;
+  }
+  return place;
+}
+
 // An .xlsx sheet's rows, each cell at the column its reference names.
 function xlsxRows(xml, strings) {
   const rows = [];
@@ -217,11 +250,12 @@ function xlsxRows(xml, strings) {
       if (name === 'row') {
         const number = Number(attribute(node, 'r'));
         row = [];
-        rows[Number.isInteger(number) && number > 0 ? number - 1 : rows.length] = row;
+        rows[within(Number.isInteger(number) && number > 0 ? number - 1 : rows.length, sheetRows)] =
+          row;
       } else if (name === 'c' && row) {
         const reference = attribute(node, 'r');
-        cell = { column: reference ? columnOf(reference) : row.length, type: attribute(node, 't'),
-                 value: '', formula: null, inline: '' };
+        const column = within(reference ? columnOf(reference) : row.length, sheetColumns);
+        cell = { column, type: attribute(node, 't'), value: '', formula: null, inline: '' };
       } else if (cell && ['v', 'f', 't'].includes(name)) {
         field = name;
         if (name === 'f') {
@@ -324,7 +358,7 @@ export function spreadsheetRows(bytes) {
       return { rows: xlsxRows(text(sheet), strings) };
     }
   } catch (error) {
-    return { problem: 'unreadable' };
+    return { problem: error === tooBig ? 'tooBig' : 'unreadable' };
   }
   return { problem: 'zip' };
 }

@@ -326,6 +326,14 @@ test('files that are no download: empty, zero bytes, an old .xls, another zip, a
     ['an ODS whose XML breaks', zipped({ mimetype: 'application/vnd.oasis.opendocument.spreadsheet',
       'content.xml': '<office:document-content><table:table-cell table:formula="of:="x""/>' }), 'unreadable'],
     ['a workbook without its sheet', zipped({ 'xl/workbook.xml': '<workbook/>' }), 'unreadable'],
+    ['a row and a cell repeated a billion times', zipped({
+      mimetype: 'application/vnd.oasis.opendocument.spreadsheet',
+      'content.xml': '<d><table:table><table:table-row table:number-rows-repeated="1000000000">' +
+        '<table:table-cell table:number-columns-repeated="1000000000" office:value-type="string">' +
+        '<text:p>x</text:p></table:table-cell></table:table-row></table:table></d>' }), 'tooBig'],
+    ['a cell a billion rows down', zipped({ 'xl/workbook.xml': '<workbook/>',
+      'xl/worksheets/sheet1.xml': '<worksheet><sheetData><row r="1000000000"><c r="A1000000000">' +
+        '<v>1</v></c></row></sheetData></worksheet>' }), 'tooBig'],
     ['a sheet cut short', zipped({ 'xl/workbook.xml': '<workbook/>',
       'xl/worksheets/sheet1.xml': '<worksheet><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>Name' }),
      'unreadable'],
