@@ -6,6 +6,7 @@ import { parser, parserScript } from './class-report-parser.js';
 import { renderHelp, renderNote, renderStudents, renderTyped, studentsCsv,
          table } from './class-report-students.js';
 import { answerTo } from './class-report-worker.js';
+import { firstBytes, zeroFilled } from './reading/downloads.js';
 import { language, texts, useWords, words } from './class-report-words.js';
 
 // What is drawn: the screenful of the class last worked out, the names of the files it was
@@ -13,8 +14,9 @@ import { language, texts, useWords, words } from './class-report-words.js';
 let drawn = null;
 let filesRead = [];
 let drawings = 0;
+const viewChosen = () => document.querySelector('input[name="attempts"]:checked');
 function view() {
-  return document.querySelector('input[name="attempts"]:checked').value;
+  return viewChosen().value;
 }
 function request(every = false) {
   return { view: view(), sortedBy: table.sortedBy, from: table.shownFrom, language, every };
@@ -61,16 +63,15 @@ function refuse(reason) {
   drawn = null;
   problem = reason;
   element('results').hidden = true;
-  element('spoken').textContent = '';
+  tell('');
   element('message').textContent = words[problem];
 }
 // What a screen reader is told once the class is drawn: what was read, or what is shown now.
-function tellDrawn(news) {
-  element('spoken').textContent = news();
+function tell(news) {
+  element('spoken').textContent = news;
 }
 const readNews = () => words.readSpoken(filesRead.join(', '), drawn.students, drawn.attempts);
-const viewNews = () => words.viewSpoken(
-  document.querySelector('input[name="attempts"]:checked').nextElementSibling.textContent,
+const viewNews = () => words.viewSpoken(viewChosen().nextElementSibling.textContent,
   table.sortedBy === 'name' ? words.sortByName : words.sortByProgress, drawn.students,
   drawn.attempts);
 // The class read, or the reason it is none.
@@ -83,7 +84,7 @@ function show(answer) {
   drawn = answer;
   element('message').textContent = '';
   render();
-  tellDrawn(readNews);
+  tell(readNews());
 }
 
 // The class is read and kept away from the page's thread, so that a big class's file leaves
@@ -149,8 +150,8 @@ function open(files) {
   // bytes tell whether it is a download that failed (zero bytes) or something else.
   const huge = [...files].find((file) => file.size > largestReport);
   if (huge) {
-    huge.slice(0, 65536).arrayBuffer()
-      .then((head) => new Uint8Array(head).every((byte) => byte === 0) ? 'zeros' : 'tooBig')
+    huge.slice(0, firstBytes).arrayBuffer()
+      .then((head) => (zeroFilled(new Uint8Array(head)) ? 'zeros' : 'tooBig'))
       .then(latest(refuse), latest(() => refuse('unreadable')));
     return;
   }
@@ -242,7 +243,7 @@ function setUpPage(languageAsked) {
   for (const radio of document.querySelectorAll('input[name="attempts"]')) {
     radio.addEventListener('change', () => {
       table.shownFrom = 0;
-      redraw(() => tellDrawn(viewNews));
+      redraw(() => tell(viewNews()));
     });
   }
   element('students').addEventListener('click', (event) => {
@@ -252,7 +253,7 @@ function setUpPage(languageAsked) {
       table.shownFrom = 0;
       redraw(() => {
         element('students').querySelector(`button[data-sort="${table.sortedBy}"]`).focus();
-        tellDrawn(viewNews);
+        tell(viewNews());
       });
     }
   });

@@ -1,22 +1,23 @@
-// Reading Moodle's Interactions report of the verifier's activity (its text download, or what a
-// spreadsheet saved of it): pure functions, with no page, so that the same code reads a download
-// in the page, in a worker beside it (a big class's file is read there, the page answering
-// meanwhile), and under node in the tests. readDownloads(files, Papa) takes each file's bytes
-// and the parser (Papa Parse), and gives the class, or the reason it is none; digest
-// (counting.js) works out what the page draws of it.
+// Reading Moodle's Interactions report of the verifier's activity (its text, ODS or Excel
+// download, or what a spreadsheet saved of one): pure functions, with no page, so that the same
+// code reads a download in the page, in a worker beside it (a big class's file is read there,
+// the page answering meanwhile), and under node in the tests. readDownloads(files, Papa) takes
+// each file's bytes and the parser (Papa Parse), and gives the class, or the reason it is none;
+// digest (counting.js) works out what the page draws of it.
 //
-// Moodle writes the report's headers in the teacher's language, so its columns are found by
-// their structure and contents: the interactions' columns are the ones whose headers end in
-// an index (0, 1, 2, ...), each index with the same set of one to four columns; which of them
-// is the question (the interaction's id), the response or the result is read from what they
-// hold. The columns before them are, in order: the name, the site's identity fields, the
-// attempt, its start, its last access, its score and its status.
+// Moodle writes the report's headers in the teacher's language: the interactions' columns are
+// the ones whose headers end in an index (0, 1, 2, ...), each index with the same set of one to
+// four columns, whose kinds (question, response, right answer, result) its titles tell
+// (columns.js). The columns before them are, in order: the name, the site's identity fields,
+// the attempt, its start, its last access, its score and its status.
 import { decoded, parse, sheetRows } from './parse.js';
 import { readReport } from './report.js';
 import { isZip, spreadsheetRows } from './spreadsheet.js';
 
 // How far into a file its first bytes tell what it is.
-const firstBytes = 64 * 1024;
+export const firstBytes = 64 * 1024;
+// A file of zero bytes, as a copy or a download that failed leaves one, by its first bytes.
+export const zeroFilled = (bytes) => bytes.subarray(0, firstBytes).every((byte) => byte === 0);
 
 // A download's rows, whichever of Moodle's formats it is in (text, ODS or Excel, each perhaps
 // saved again by a spreadsheet), or the reason it is no report (a key of the page's texts).
@@ -32,8 +33,7 @@ function rowsOf(bytes, Papa) {
   if (bytes[0] === 0xD0 && bytes[1] === 0xCF && bytes[2] === 0x11 && bytes[3] === 0xE0) {
     return { problem: 'oldExcel' };
   }
-  // A file of zero bytes, as a copy or a download that failed leaves one.
-  if (bytes.subarray(0, firstBytes).every((byte) => byte === 0)) {
+  if (zeroFilled(bytes)) {
     return { problem: 'zeros' };
   }
   return parse(decoded(bytes), Papa);

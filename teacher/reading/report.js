@@ -4,12 +4,8 @@ import { answeredIn, interactionColumns, kindsOf, othersQuestions } from './colu
 import { unescaped } from './parse.js';
 import { idPattern } from './steps.js';
 
-// A status that says the attempt is complete: Moodle's words for it (in English and in the
-// Polish language pack), or the score it writes there once the attempt has one ("100/100").
-const completedWords = new Set(['completed', 'passed', 'ukończone', 'zakończone', 'zaliczone',
-                                'udane']);
+// The score Moodle writes in the status column once the attempt has one ("100/100").
 const isScore = (status) => /^\d+(\.\d+)?(\/\d+(\.\d+)?)?$/.test(status);
-const saysCompleted = (status) => completedWords.has(status.toLowerCase()) || isScore(status);
 const ourResults = new Set(['correct', 'wrong', 'neutral']);
 // Moodle's words for an attempt's status, in English and in the Polish language pack, as the
 // key the page shows in its own language (so that two downloads in two languages read alike).
@@ -25,6 +21,8 @@ const statusKeys = new Map([
 // or as Moodle wrote it where its words are not known here.
 const statusOf = (status) => (isScore(status) ? 'completed'
   : statusKeys.get(status.toLowerCase()) || status);
+// A status that says the attempt is complete.
+const completedStatuses = new Set(['completed', 'passed']);
 
 // The report read from its rows (the header first): one record per row (a student's attempt,
 // or a student with none), or the reason it cannot be. Interactions that are not ours are left
@@ -48,6 +46,8 @@ export function readReport([header, ...rows]) {
   let rowsLeftOut = 0;
   let answersLeftOut = 0;
   const students = studentsOf(rows, attemptColumn);
+  // The activity: Moodle titles the status column with the package's title.
+  const activity = header[layout.first - 1].trim();
   const read = [];
   rows.forEach((row, rowIndex) => {
     const interactions = [];
@@ -77,26 +77,22 @@ export function readReport([header, ...rows]) {
     const status = row[layout.first - 1].trim();
     // A preview (Moodle's browse mode, which the page marks browsed) or a launch that saved
     // nothing leaves an attempt with nothing answered: no attempt, as the gradebook has it.
-    const nothingDone = interactions.length === 0 &&
-      ['browsed', 'notAttempted'].includes(statusOf(status));
+    const statusKey = statusOf(status);
+    const nothingDone = interactions.length === 0 && ['browsed', 'notAttempted'].includes(statusKey);
     const attempt = nothingDone ? '-' : row[attemptColumn].trim();
     const steps = attemptSteps(interactions);
     read.push({
       name: row[0],
       identity: row.slice(1, attemptColumn).map(unescaped),
       student: students[rowIndex],
+      activity,
       attempt: attempt === '-' ? null : Number(attempt),
-      status: statusOf(status),
+      status: statusKey,
       ...steps,
-      completed: attempt !== '-' && (steps.accepted || saysCompleted(status)),
+      completed: attempt !== '-' && (steps.accepted || completedStatuses.has(statusKey)),
     });
   });
   const shared = sharedNames(read, attemptColumn > 1);
-  // The activity: Moodle titles the status column with the package's title.
-  const activity = header[layout.first - 1].trim();
-  for (const record of read) {
-    record.activity = activity;
-  }
   return { records: read, identityTitles: header.slice(1, attemptColumn), answered,
            rowsLeftOut, answersLeftOut, shared };
 }

@@ -526,21 +526,15 @@ def contrast(first, second):
     return (lighter + 0.05) / (darker + 0.05)
 
 
-def edges_and_parts(engine):
-    """What a low-vision or blind student needs beyond axe: the entry line's edge at 3:1 or more
-    against its field, light and dark (WCAG 1.4.11); every button with an edge of its own under
-    forced colours (Windows' high contrast), the pressed language told apart; the status line in
-    the accessibility tree before its first message; the languages' name in both languages,
-    each part marked with its own."""
-    for scheme in ("light", "dark"):
-        engine.emulate(scheme=scheme)
-        edge, field = engine.script("const style = getComputedStyle(document.getElementById('entry'));"
-                                    "return [style.borderTopColor, style.backgroundColor]")
-        check(contrast(edge, field) >= 3, f"{engine.name}, {scheme}: the entry's edge {edge} on "
-                                          f"{field} is {contrast(edge, field):.2f}:1")
-    engine.emulate()
-    check(engine.script("return getComputedStyle(document.getElementById('notice')).display") != "none",
-          f"{engine.name}: the empty status line is out of the accessibility tree")
+def controls_seen_and_named(engine, controls, empty_region):
+    """What both pages owe a low-vision or blind user beyond axe: the empty region for news
+    (empty_region, an id) in the accessibility tree before its first message; the languages'
+    name in both languages, each part marked with its own; every control (controls, a selector)
+    with an edge of its own under forced colours (Windows' high contrast), the pressed language
+    told apart."""
+    check(engine.script("return getComputedStyle(document.getElementById(arguments[0])).display",
+                        empty_region) != "none",
+          f"{engine.name}: the empty {empty_region} is out of the accessibility tree")
     named = engine.script("const nav = document.getElementById('languages');"
                           "const name = document.getElementById(nav.getAttribute('aria-labelledby'));"
                           "return name ? [...name.querySelectorAll('[lang]')].map((part) =>"
@@ -551,17 +545,32 @@ def edges_and_parts(engine):
         return
     try:
         edges = engine.script(
-            "return [...document.querySelectorAll('button')].map((button) => {"
-            "  const style = getComputedStyle(button);"
-            "  return [button.id, parseFloat(style.borderTopWidth), style.borderTopColor]; })")
+            "return [...document.querySelectorAll(arguments[0])].map((control) => {"
+            "  const style = getComputedStyle(control);"
+            "  return [control.id, parseFloat(style.borderTopWidth), style.borderTopColor]; })",
+            controls)
         bare = [name for name, width, colour in edges
                 if width < 1 or colour.startswith("rgba") and colour.endswith(", 0)")]
-        check(not bare, f"{engine.name}, forced colours: buttons without an edge: {bare}")
+        check(not bare, f"{engine.name}, forced colours: controls without an edge: {bare}")
         colours = {name: colour for name, _, colour in edges}
         check(colours["language-pl"] != colours["language-en"],
               f"{engine.name}, forced colours: the pressed language is not told apart: {colours}")
     finally:
         engine.emulate_forced_colours(False)
+
+
+def edges_and_parts(engine):
+    """The page's entry line's edge at 3:1 or more against its field, light and dark (WCAG
+    1.4.11); then what both pages owe (controls_seen_and_named), the status line being the
+    page's region for news."""
+    for scheme in ("light", "dark"):
+        engine.emulate(scheme=scheme)
+        edge, field = engine.script("const style = getComputedStyle(document.getElementById('entry'));"
+                                    "return [style.borderTopColor, style.backgroundColor]")
+        check(contrast(edge, field) >= 3, f"{engine.name}, {scheme}: the entry's edge {edge} on "
+                                          f"{field} is {contrast(edge, field):.2f}:1")
+    engine.emulate()
+    controls_seen_and_named(engine, "button", "notice")
 
 
 def main(engine_name, page, expected_path, answers_path, screenshots, expected_english_path):

@@ -32,7 +32,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 from script_checks import check, finish  # noqa: E402
 from engines import ENGINES, wait_for  # noqa: E402
-from browser_test import audit, contrast  # noqa: E402
+from browser_test import audit, contrast, controls_seen_and_named  # noqa: E402
 from moodle_test import MoodleLike, Sco, launch, leave  # noqa: E402
 
 TYPICAL = ["282", "7.2", "447.63", "70.69", "2.812", "17550", "6.4", "62.8685", "3.1619",
@@ -232,34 +232,12 @@ def check_class(engine, what, rows="pl"):
 
 
 def edges_and_news(engine, before_a_file):
-    """What a low-vision or blind teacher needs beyond axe. Before a file: the message line in
-    the accessibility tree while empty, the languages' name in both languages, each part marked
-    with its own; every button and the file button with an edge under forced colours, the pressed
-    language told apart. With a class: what was read said to a screen reader; each bar of the
+    """What a low-vision or blind teacher needs beyond axe. Before a file: what both pages owe
+    (controls_seen_and_named), the file button among the controls and the message line the
+    region for news. With a class: what was read said to a screen reader; each bar of the
     chart edged at 3:1 or more and named beside its value, light and dark."""
     if before_a_file:
-        check(engine.script("return getComputedStyle(document.getElementById('message')).display")
-              != "none", f"{engine.name}: the empty message line is out of the accessibility tree")
-        named = engine.script("const nav = document.getElementById('languages');"
-                              "const name = document.getElementById(nav.getAttribute('aria-labelledby'));"
-                              "return name ? [...name.querySelectorAll('[lang]')].map((part) =>"
-                              "  [part.lang, part.textContent]) : []")
-        check(named == [["pl", "Język"], ["en", "Language"]],
-              f"{engine.name}: the languages' name {named}")
-        if engine.emulate_forced_colours(True):
-            try:
-                edges = engine.script(
-                    "return [...document.querySelectorAll('button, .file-button')].map((control) => {"
-                    "  const style = getComputedStyle(control);"
-                    "  return [control.id, parseFloat(style.borderTopWidth), style.borderTopColor]; })")
-                bare = [name for name, width, colour in edges
-                        if width < 1 or colour.startswith("rgba") and colour.endswith(", 0)")]
-                check(not bare, f"{engine.name}, forced colours: controls without an edge: {bare}")
-                colours = {name: colour for name, _, colour in edges}
-                check(colours["language-pl"] != colours["language-en"],
-                      f"{engine.name}, forced colours: the pressed language is not told apart")
-            finally:
-                engine.emulate_forced_colours(False)
+        controls_seen_and_named(engine, "button, .file-button", "message")
         return
     news = engine.text_of("spoken")
     check(news.startswith("Przeczytane pliki: report.txt. Studentów: 5, podejść: 5"),
