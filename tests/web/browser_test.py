@@ -93,10 +93,11 @@ def audit(engine, moment):
             engine.script(source.read())
     for scheme in ("light", "dark"):
         engine.emulate(scheme=scheme)
-        violations = engine.script(
-            "const results = await axe.run(document, {resultTypes: ['violations']});"
-            "return results.violations.map((v) => `${v.id} (${v.impact}): `"
-            "  + v.nodes.map((n) => n.target.join(' ')).join(', '));")
+        with engine.long_scripts():
+            violations = engine.script(
+                "const results = await axe.run(document, {resultTypes: ['violations']});"
+                "return results.violations.map((v) => `${v.id} (${v.impact}): `"
+                "  + v.nodes.map((n) => n.target.join(' ')).join(', '));")
         check(not violations, f"{engine.name}, accessibility {moment}, {scheme}: {violations}")
     engine.emulate()
 

@@ -15,6 +15,7 @@ cannot do a thing the scenario needs (emulate a colour scheme or print, hold a k
 engine does it from within the page or says it cannot.
 """
 import base64
+import contextlib
 import json
 import os
 import shutil
@@ -146,6 +147,11 @@ class Engine:
         driver can ask for that; says whether it could."""
         return False
 
+    def long_scripts(self):
+        """Scripts run in it may take long (an audit of a big page); a driver that waits for a
+        script however long it takes has nothing to change."""
+        return contextlib.nullcontext()
+
     def emulate(self, scheme=None, medium=None):
         """Emulates the colour scheme ('light' or 'dark') or the medium ('print'); no argument
         puts the page back as it was."""
@@ -182,7 +188,11 @@ class Engine:
         return self.script("return document.getElementById(arguments[0]).innerText", element_id)
 
 
-SCRIPT_GUARD_SECONDS = 300
+# A script that never returns is given up after so long, as a guard and not a measure: most
+# are quick, and a page the engine holds back (WebKit, a page between two documents) is asked
+# again by the waits that retry; a long audit gets longer (see long_scripts).
+SCRIPT_GUARD_SECONDS = 30
+LONG_SCRIPT_GUARD_SECONDS = 300
 
 
 class SeleniumEngine(Engine):
@@ -191,9 +201,16 @@ class SeleniumEngine(Engine):
     def __init__(self, driver):
         super().__init__()
         self.driver = driver
-        # A guard against a script that never returns, not a measure: axe over a class of 250
-        # took more than selenium's default 30 s on a machine busy with every other check.
         driver.set_script_timeout(SCRIPT_GUARD_SECONDS)
+
+    @contextlib.contextmanager
+    def long_scripts(self):
+        # axe over a class of 250 took more than 30 s on a machine busy with every other check.
+        self.driver.set_script_timeout(LONG_SCRIPT_GUARD_SECONDS)
+        try:
+            yield
+        finally:
+            self.driver.set_script_timeout(SCRIPT_GUARD_SECONDS)
 
     def script(self, body, *args):
         return self.driver.execute_script("return " + as_function_call(body, args))
