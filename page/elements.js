@@ -1,6 +1,8 @@
 // The page's elements, and the small helpers that change them only where they differ.
 export const byId = document.getElementById.bind(document);
 export const transcript = byId('transcript');
+export const spoken = byId('spoken');
+export const summary = byId('summary');
 export const scroller = byId('scroller');
 export const form = byId('entry-line');
 export const entry = byId('entry');

@@ -1,7 +1,7 @@
 // What the student does on the page: the entry line, keys and taps, and the buttons at the end.
 import { again, byId, entry, form, notice, print, save, scroller, transcript } from './elements.js';
 import { words } from './language.js';
-import { showLatest } from './view.js';
+import { showLatest, summaryText } from './view.js';
 
 // The line typed is taken by Enter or the button, never by the form's submission: a frame
 // sandboxed without forms blocks that. The form's own submission, where it happens, does the
@@ -66,14 +66,15 @@ export function listenToTheStudent(runs) {
     notice.textContent = '';
     runs.start(null);
   });
-  // The transcript as a UTF-8 text file, made in memory: nothing leaves the device.
+  // The transcript as a UTF-8 text file, with the summary below it, made in memory: nothing
+  // leaves the device.
   let savedFile = null;
   save.addEventListener('click', () => {
     if (savedFile) {
       URL.revokeObjectURL(savedFile);
     }
     savedFile = URL.createObjectURL(
-      new Blob([transcript.innerText], { type: 'text/plain;charset=utf-8' }));
+      new Blob([transcript.innerText + summaryText()], { type: 'text/plain;charset=utf-8' }));
     const link = document.createElement('a');
     link.href = savedFile;
     link.download = words.fileName;

@@ -1,7 +1,8 @@
 // The page's language: from the kept run, the address or the tab; switched on request.
 import { again, byId, changeAttribute, changeText, entry, languages, notice, print, save, scroller,
-         switchNo, switchQuestion, switchYes, transcript } from './elements.js';
+         switchNo, switchQuestion, switchYes } from './elements.js';
 import { lms } from './platform.js';
+import { speak } from './view.js';
 import { isLanguage, languageKey, pageTexts } from './words.js';
 
 export let language = 'pl';
@@ -66,7 +67,6 @@ export function useLanguage(chosen) {
   changeText(byId('heading'), words.title);
   changeText(byId('instructions'), words.instructions);
   changeAttribute(scroller, 'aria-label', words.transcript);
-  changeAttribute(transcript, 'aria-label', words.transcript);
   changeText(byId('submit'), words.submit);
   changeText(byId('ended-text'), words.ended);
   changeText(again, words.again);
@@ -148,11 +148,21 @@ export function listenForLanguageChoice(runs) {
       notice.textContent = words.switched;
     }
   });
-  switchNo.addEventListener('click', () => {
+  // Back to the run, by the button or by Escape, told to a screen reader as the entry line
+  // takes the focus again.
+  const backToTheRun = () => {
     closeSwitchQuestion();
     // The address goes back to the run's language, should it have asked for the other.
     useLanguage(language);
+    speak(words.resumed);
     entry.focus();
+  };
+  switchNo.addEventListener('click', backToTheRun);
+  switchQuestion.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape') {
+      event.preventDefault();
+      backToTheRun();
+    }
   });
   for (const button of document.querySelectorAll('#languages button')) {
     button.addEventListener('click', () => switchLanguage(button.dataset.language, runs));

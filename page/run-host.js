@@ -4,7 +4,7 @@ import { keptRun } from './kept-run.js';
 import { language, words } from './language.js';
 import { lms } from './platform.js';
 import { currentPrompt, dropLastLine, lastLine, promptOutsideReading, setState, show, showEnd,
-         showReadOnlyEnd } from './view.js';
+         showReadOnlyEnd, showSummary, speak } from './view.js';
 
 // Made when the program first writes: a legacy encoding's decoder has tables to load, which
 // would hold back the program's start.
@@ -36,6 +36,11 @@ export function newRun(kept, readOnly) {
   let pendingBytes = null;  // the rest of a line longer than a reading asked for
   let lineEntered = null;
   let keyPressed = null;
+  // A kept run replayed was heard when it was written: a screen reader is told only where it
+  // goes on, the question it waits at.
+  let replaying = Boolean(kept);
+  // The answers accepted, [step, entry], for the summary at the end.
+  const accepted = [];
 
   // A long replay lets the browser draw and take input every so many lines.
   const linesBetweenBreaths = 200;
@@ -51,7 +56,7 @@ export function newRun(kept, readOnly) {
   function showLeftOut() {
     while (typeof lines[0] === 'number') {
       const refused = lines.shift();
-      show(words.leftOut(refused) + '\n' + lastLine, 'left-out');
+      show(words.leftOut(refused) + '\n' + lastLine, 'left-out', true);
       if (tracker) {
         tracker.leftOut(refused);
       }
@@ -66,7 +71,7 @@ export function newRun(kept, readOnly) {
         tracker.taken(line, lineIndex, latency);
       }
       lineIndex += 1;
-      show(line + '\n', 'entry');
+      show(line + '\n', 'entry', true);
       pendingBytes = encoder.encode(line + '\n');
     }
     const taken = pendingBytes.subarray(0, size);
@@ -76,6 +81,7 @@ export function newRun(kept, readOnly) {
 
   // A kept run shown read-only has been shown as far as it goes.
   function shownWhole() {
+    showSummary(accepted);
     showReadOnlyEnd();
     return never();
   }
@@ -87,16 +93,19 @@ export function newRun(kept, readOnly) {
       if (!abandoned) {
         decoder = decoder || new TextDecoder('windows-1250');
         const text = decoder.decode(bytes);
-        show(text, stream === 2 ? 'diagnostic' : '');
+        show(text, stream === 2 ? 'diagnostic' : '', replaying);
       }
     },
     // An answer judged, as the program tells it: for the course platform, which records it
     // and keeps the run with it at once, so that nothing judged waits for a later commit or
     // for the page's going.
     judged(answer) {
+      const entered = typedText.decode(answer.entry);
+      if (answer.accepted) {
+        accepted.push([answer.step, entered]);
+      }
       if (tracker && !abandoned &&
-          tracker.judged(answer.step, typedText.decode(answer.entry), answer.accepted,
-                         answer.cause)) {
+          tracker.judged(answer.step, entered, answer.accepted, answer.cause)) {
         lms.keep(tracker, record);
       }
     },
@@ -124,6 +133,10 @@ export function newRun(kept, readOnly) {
           return shownWhole();
         }
         prompt.textContent = currentPrompt();
+        if (replaying) {
+          replaying = false;
+          speak(currentPrompt());
+        }
         setState('reading', '');
         const shownAt = performance.now();
         await new Promise((resolve) => { lineEntered = resolve; });
@@ -163,6 +176,10 @@ export function newRun(kept, readOnly) {
       if (record.ended) {
         return;
       }
+      if (replaying) {
+        replaying = false;
+        speak(lastLine);
+      }
       // Nothing is asked now: the entry line, and a phone's keyboard with it, go away.
       form.hidden = true;
       entry.blur();
@@ -183,6 +200,7 @@ export function newRun(kept, readOnly) {
       if (tracker) {
         lms.finish();
       }
+      showSummary(accepted);
       showEnd(words.ended, true);
     },
     failed(error) {

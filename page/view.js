@@ -1,6 +1,6 @@
 // What the page shows: the transcript as it grows, the state of the run, and its end.
-import { afterNextPaint, again, controls, ended, endedText, entry, form, notice, scroller, stateLine,
-         transcript } from './elements.js';
+import { afterNextPaint, again, controls, ended, endedText, entry, form, notice, print, save, scroller,
+         spoken, stateLine, summary, transcript } from './elements.js';
 import { words } from './language.js';
 import { lms } from './platform.js';
 
@@ -14,9 +14,37 @@ export function setState(state, said) {
   showLatest();
 }
 
-// The transcript's last line, as it grows: the prompt a reading waits at.
+// What a screen reader is told, apart from the transcript, which it would read again whole at
+// every addition: each text the program writes, once, in a paragraph of its own in a live
+// region, all that one task wrote together. The region keeps only the latest few, so that it
+// never grows into a second transcript.
+let unspoken = '';
+export function speak(text) {
+  if (!unspoken) {
+    setTimeout(sayUnspoken);
+  }
+  unspoken += text;
+}
+function sayUnspoken() {
+  const text = unspoken.trim();
+  unspoken = '';
+  if (text) {
+    const said = document.createElement('p');
+    said.textContent = text;
+    spoken.append(said);
+    while (spoken.childElementCount > 3) {
+      spoken.firstChild.remove();
+    }
+  }
+}
+
+// The transcript's last line, as it grows: the prompt a reading waits at. Each text is
+// spoken, unless quiet (a kept run replayed, the student's own entry, already heard).
 export let lastLine = '';
-export function show(text, className) {
+export function show(text, className, quiet) {
+  if (!quiet) {
+    speak(text);
+  }
   const end = text.lastIndexOf('\n');
   lastLine = end < 0 ? lastLine + text : text.slice(end + 1);
   const node = className ? document.createElement('span') : document.createTextNode(text);
@@ -66,6 +94,7 @@ export function showLatest() {
 // A new run's transcript: empty.
 export function clearTranscript() {
   transcript.textContent = '';
+  showSummary([]);
   lastLine = '';
 }
 
@@ -88,6 +117,7 @@ export function currentPrompt() {
 
 // The end of a run, or of a kept run shown read-only: the entry line gives way to the
 // closing words and buttons. "Run again" only where a new run may start.
+// A screen reader is told the end, and what follows the transcript.
 export function showEnd(text, runAgain) {
   controlsAwaited = false;
   controls.hidden = false;
@@ -98,7 +128,32 @@ export function showEnd(text, runAgain) {
   setState('ended', '');
   showLatest();
   scroller.focus();
+  speak('\n' + text + '\n' + words.below + [summary, again, save, print]
+    .filter((part) => !part.hidden).map((part) => (part.caption || part).textContent)
+    .join(', ') + '.');
 }
+
+// The answers accepted, step by step, and the day: a table below the transcript, and the same
+// at the end of the transcript saved.
+let summarised = [];
+export function showSummary(accepted) {
+  summarised = accepted.length ? [[words.summary + ', ' + new Date().toLocaleDateString(words.locale)],
+                                  words.summaryColumns, ...accepted] : [];
+  const [[title], ...rows] = summarised.length ? summarised : [['']];
+  const caption = document.createElement('caption');
+  caption.textContent = title;
+  summary.replaceChildren(caption, ...rows.map((cells, i) => {
+    const row = document.createElement('tr');
+    for (const text of cells) {
+      const cell = document.createElement(i ? 'td' : 'th');
+      cell.textContent = text;
+      row.append(cell);
+    }
+    return row;
+  }));
+  summary.hidden = !summarised.length;
+}
+export const summaryText = () => summarised.map((cells) => '\n' + cells.join('\t')).join('');
 
 // In review or browse, the attempt is only shown; a finished run opened again may be
 // followed by a run of practice, which the platform does not record.

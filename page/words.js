@@ -42,6 +42,13 @@ export const pageTexts = {
     lost: 'Platforma kursu nie zachowała całego przebiegu: ' +
       'program wrócił do wcześniejszego pytania.',
     leftOut: (count) => `[pominięte odrzucone odpowiedzi: ${count}]`,
+    resumed: 'Powrót do przebiegu.',
+    // What follows the transcript at the end, for a screen reader: the summary's and the
+    // buttons' names follow.
+    below: 'Poniżej: ',
+    summary: 'Przyjęte odpowiedzi',
+    summaryColumns: ['Krok', 'Odpowiedź'],
+    locale: 'pl-PL',
   },
   en: {
     title: 'Calculation verifier for exercise no. 2 - X-ray diffraction',
@@ -83,6 +90,11 @@ export const pageTexts = {
     lost: 'The course platform could not keep your whole run: the program has gone back ' +
       'to an earlier question.',
     leftOut: (count) => `[${count} wrong answers not shown]`,
+    resumed: 'Back to the run.',
+    below: 'Below: ',
+    summary: 'Accepted answers',
+    summaryColumns: ['Step', 'Answer'],
+    locale: 'en-GB',
   },
 };
 

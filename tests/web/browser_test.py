@@ -140,11 +140,12 @@ def run_through_from(engine, answers, taken_so_far, at_first_prompt=None):
     wait_for(lambda: engine.state() == "key", "the closing request", seconds=60)
 
 
-def end_with_keys(engine, shown, screenshots):
+def end_with_keys(engine, shown, answers, screenshots):
     """The student holds Enter at the closing request, so that it repeats (where the driver can
     repeat a key; elsewhere Enter is pressed once), then presses Enter twice and an arrow key:
     the run ends, and none of it starts a new one. Before that, the modifier keys alone end
-    nothing."""
+    nothing. The summary comes only with the end."""
+    check(summary_table(engine) is None, "a summary is shown before the end")
     for key in MODIFIER_KEYS:
         engine.script("document.activeElement.dispatchEvent(new KeyboardEvent('keydown',"
                       " {key: arguments[0], bubbles: true, cancelable: true}))", key)
@@ -157,6 +158,7 @@ def end_with_keys(engine, shown, screenshots):
     wait_for(lambda: engine.state() == "ended", "the end of the run")
     check("Program zakończył działanie." in engine.text_of("ended"),
           "the end of the run is not announced")
+    summary_shown(engine, answers)
     check(engine.script("const view = document.getElementById('scroller');"
                         "return view.scrollTop + view.clientHeight >= view.scrollHeight - 1"),
           "the transcript's last lines are hidden below the end's buttons")
@@ -177,10 +179,42 @@ def end_with_keys(engine, shown, screenshots):
     audit(engine, "at the end")
 
 
-def saved_and_printed(engine, shown):
-    """Saved as a UTF-8 text file, from memory; printed, the transcript stands alone."""
+# The steps of the typical run, as the program names them, each with the answer it accepted
+# (the third typed is refused: a calculator in radians).
+STEPS = ["d_obl", "Theta_alfa", "Lambda_alfa", "EJ_alfa", "E_alfa", "Theta_beta", "Lambda_beta",
+         "EJ_beta", "E_beta", "Z"]
+
+
+def summary_table(engine):
+    """The summary below the transcript: its caption and its rows' cells, header first."""
+    return engine.script(
+        "const table = document.getElementById('summary');"
+        "if (table.hidden) return null;"
+        "return [table.caption.textContent,"
+        "        [...table.rows].map((row) => [...row.cells].map((cell) =>"
+        "          cell.tagName + ' ' + cell.textContent))]")
+
+
+def summary_shown(engine, answers):
+    """At the end, a table of each step with the answer accepted, and the day; none before."""
+    accepted = answers[:2] + answers[3:]
+    table = summary_table(engine)
+    today = engine.script("return new Date().toLocaleDateString('pl-PL')")
+    check(table == [f"Przyjęte odpowiedzi, {today}",
+                    [["TH Krok", "TH Odpowiedź"]] +
+                    [[f"TD {step}", f"TD {answer}"] for step, answer in zip(STEPS, accepted)]],
+          f"the summary at the end: {table}")
+    return (f"\nPrzyjęte odpowiedzi, {today}\nKrok\tOdpowiedź" +
+            "".join(f"\n{step}\t{answer}" for step, answer in zip(STEPS, accepted)))
+
+
+def saved_and_printed(engine, shown, answers):
+    """Saved as a UTF-8 text file, from memory, with the summary below the transcript; printed,
+    the transcript and the summary stand alone."""
+    summary = summary_shown(engine, answers)
     saved = engine.download("save", "rtg-weryfikator-przebieg.txt")
-    check(saved.decode("utf-8") == shown, "the saved file is not the transcript")
+    check(saved.decode("utf-8") == shown + summary,
+          f"the saved file is not the transcript and its summary: {saved.decode('utf-8')[-300:]!r}")
     engine.emulate(medium="print")
     hidden = engine.script(
         "return ['header', 'footer'].map((name) =>"
@@ -201,6 +235,7 @@ def new_run_on_purpose(engine, output, answers):
     fresh = engine.transcript()
     check(fresh.startswith(output[:60]) and answers[1] not in fresh,
           f"the new run does not start afresh: {fresh[:120]!r}")
+    check(summary_table(engine) is None, "the last run's summary is shown in the new one")
     check(engine.active_id() == "entry", "focus is not in the entry line of the new run")
     check(engine.script("return document.querySelector('link[rel=icon]').href")
           .startswith("data:"), "the page has no icon of its own")
@@ -226,7 +261,7 @@ def reloaded_run(engine, answers, shown):
     reload_and_compare(engine, "ended", "after the end")
     # Saved after the reload, so that a run restored is saved whole. (Saving takes the focus
     # from the page in headless Firefox, so it comes after the keyboard's part.)
-    saved_and_printed(engine, shown)
+    saved_and_printed(engine, shown, answers)
     check(stored(engine) == (0, sorted([KEPT_RUN, LANGUAGE]), ""),
           f"stored beyond the tab's own run: {stored(engine)}")
     engine.click("again")
@@ -586,7 +621,7 @@ def main(engine_name, page, expected_path, answers_path, screenshots, expected_e
     try:
         engine.open(page)
         shown = first_run(engine, output, answers, screenshots)
-        end_with_keys(engine, shown, screenshots)
+        end_with_keys(engine, shown, answers, screenshots)
         new_run_on_purpose(engine, output, answers)
         reloaded_run(engine, answers, shown)
         kept_run_read_back(engine, output)
