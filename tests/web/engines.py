@@ -95,7 +95,8 @@ for (const sheet of document.styleSheets) {
 """
 
 # DOM key names, as the scenario names keys, for selenium's drivers.
-SELENIUM_KEYS = {"Enter": Keys.ENTER, "Tab": Keys.TAB, "ArrowUp": Keys.ARROW_UP}
+SELENIUM_KEYS = {"Enter": Keys.ENTER, "Tab": Keys.TAB, "ArrowUp": Keys.ARROW_UP,
+                 "Escape": Keys.ESCAPE}
 
 
 def wait_for(condition, what, seconds=30.0):
@@ -241,20 +242,24 @@ class SeleniumEngine(Engine):
         self.driver.quit()
 
 
-def start_chromium(width=1280, height=900):
+def start_chromium(width=1280, height=900, screen_reader=None):
     """A fresh headless Chromium with its own profile, logging the console and the network, with
-    the observer in every page before the page's own script."""
+    the observer in every page before the page's own script. For a screen reader, it has a
+    window on the reader's display instead, and tells the reader what its pages hold."""
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
     profile = tempfile.mkdtemp(prefix="rtg-chromium-")
-    for flag in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-quic",
+    shown = (["--force-renderer-accessibility"] if screen_reader else ["--headless=new"])
+    for flag in (*shown, "--no-sandbox", "--disable-gpu", "--disable-quic",
                  "--no-first-run", "--disable-background-networking",
                  "--disable-component-update", "--disable-sync", "--disable-dev-shm-usage",
                  f"--host-resolver-rules=MAP {PLAIN_HTTP_NAME} 127.0.0.1",
                  f"--user-data-dir={profile}", f"--window-size={width},{height}"):
         options.add_argument(flag)
     options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
-    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    service = Service("/usr/bin/chromedriver", env=(
+        {**os.environ, **screen_reader.browser_environment()} if screen_reader else None))
+    driver = webdriver.Chrome(service=service, options=options)
     driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": OBSERVER})
     return driver
 
@@ -263,8 +268,8 @@ class Chromium(SeleniumEngine):
     name = "chromium"
     repeats_keys = True
 
-    def __init__(self, plain_http_server=None):
-        super().__init__(start_chromium())
+    def __init__(self, plain_http_server=None, screen_reader=None):
+        super().__init__(start_chromium(screen_reader=screen_reader))
         self.url = None
 
     def open(self, page):
@@ -442,15 +447,17 @@ class Firefox(ServedEngine):
     name = "firefox"
     repeats_keys = True
 
-    def __init__(self, plain_http_server=None):
+    def __init__(self, plain_http_server=None, screen_reader=None):
         super().__init__()
         self.downloads = tempfile.mkdtemp(prefix="rtg-downloads-")
-        environment = dict(os.environ, PUPPETEER_SKIP_DOWNLOAD="1")
+        environment = dict(os.environ, PUPPETEER_SKIP_DOWNLOAD="1",
+                           **(screen_reader.browser_environment() if screen_reader else {}))
         self.bridge = subprocess.Popen(
             ["node", os.path.join(HERE, "firefox_bridge.mjs")], cwd=HERE, env=environment,
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, encoding="utf-8")
+        # For a screen reader, a window on the reader's display, its pages told to the reader.
         self.ask("launch", downloads=self.downloads, observer=OBSERVER, width=1280, height=900,
-                 plainHttpName=PLAIN_HTTP_NAME)
+                 plainHttpName=PLAIN_HTTP_NAME, headless=screen_reader is None)
 
     def ask(self, op, **arguments):
         self.bridge.stdin.write(json.dumps({"op": op, **arguments}) + "\n")

@@ -13,11 +13,11 @@ const requests = [];
 const done = async (action) => { await action; };
 
 const commands = {
-  async launch({ downloads, observer, width, height, plainHttpName }) {
+  async launch({ downloads, observer, width, height, plainHttpName, headless }) {
     browser = await puppeteer.launch({
       browser: 'firefox',
       executablePath: '/usr/bin/firefox-esr',
-      headless: true,
+      headless,
       extraPrefsFirefox: {
         'browser.download.dir': downloads,
         'browser.download.folderList': 2,
