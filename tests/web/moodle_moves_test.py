@@ -70,6 +70,28 @@ def whole_run_to_the_key(sco, answers):
     wait_for(lambda: sco.state() == "key", "the closing request for a key", seconds=120)
 
 
+def still_on(engine, marker):
+    try:
+        return engine.script("return window[arguments[0]] === true", marker)
+    except Exception:  # noqa: BLE001 (a page between two documents answers nothing)
+        return False
+
+
+def press_back(engine):
+    """Back, as a student presses it: pressed again should the course page stay where it is
+    (once, under a machine the other checks kept busy, Chromium left the course page shown
+    for 90 s after Back, with no sign of why)."""
+    for _ in range(3):
+        engine.script("window.before_back = true; history.back()")
+        try:
+            wait_for(lambda: not still_on(engine, "before_back"), "Back to leave the course page")
+            return
+        except AssertionError:
+            where = engine.script("return location.href")
+            print(f"{engine.name}: the course page stayed after Back, at {where}")
+    raise AssertionError("Back pressed three times left the course page where it was")
+
+
 def back_after_exit(engine, lms, sco, where, number):
     """Back from the course page, the player marked page_before_back. Chromium and Firefox load the player again from their HTTP
     cache, with the values of its first opening: the page says so and asks nothing. WebKit keeps
@@ -78,7 +100,7 @@ def back_after_exit(engine, lms, sco, where, number):
     attempt holds by now."""
     stored = lms.attempt(number)
     commits = len(lms.commits(number))
-    engine.script("history.back()")
+    press_back(engine)
     # A guard, not a measure: on a machine the other checks keep busy a page can take long.
     wait_for(lambda: on_player_page(engine), "the player shown again by Back", seconds=90)
     live = engine.script("return window.page_before_back === true")
