@@ -18,8 +18,9 @@ import signal
 import subprocess
 import tempfile
 import threading
-import time
 import tty
+
+from engines import wait_for
 
 # Speech-dispatcher's own settings, as Debian installs them, with espeak-ng as the voice and
 # ALSA's null device as the sound card: the machine has none, and PulseAudio is not here.
@@ -36,16 +37,6 @@ DefaultModule espeak-ng
 LOG_LINE = re.compile(r"^\d\d:\d\d:\d\d\.\d+ - ")
 CONTINUED = "\n" + " " * 18
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'(?:\{.*\}|\s.*)?$", re.S)
-
-
-def guarded_wait(condition, what, seconds):
-    """A guard against a hang, not a measure."""
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if condition():
-            return
-        time.sleep(0.1)
-    raise AssertionError(f"timed out waiting for {what}")
 
 
 class ScreenReader:
@@ -122,7 +113,7 @@ class ScreenReader:
                             "--socket-path", socket, "--log-dir", self.home,
                             "--pid-file", os.path.join(self.home, "speechd.pid")],
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        guarded_wait(lambda: os.path.exists(socket), "speech-dispatcher", 30)
+        wait_for(lambda: os.path.exists(socket), "speech-dispatcher", seconds=30)
         self.environment["SPEECHD_ADDRESS"] = "unix_socket:" + socket
 
     def start_orca(self):
@@ -134,7 +125,7 @@ class ScreenReader:
                            stderr=subprocess.DEVNULL)
         os.close(terminal)
         threading.Thread(target=self.read_log, args=(log,), daemon=True).start()
-        guarded_wait(lambda: "Screen reader on." in self.spoken(), "Orca to start", 60)
+        wait_for(lambda: "Screen reader on." in self.spoken(), "Orca to start", seconds=60)
 
     def read_log(self, log):
         pending = ""
