@@ -119,7 +119,8 @@ function inBothLanguages(control, asked, askedLanguage, current) {
   control.replaceChildren(part(asked, askedLanguage), ' / ', part(current, language));
 }
 // The question in the language chosen; each answer in both, since the student may read only
-// one. The safe answer, back to the run, is the one Enter gives.
+// one. The safe answer, back to the run, is the one Enter gives. A screen reader says the safe
+// answer as it takes the focus, then the question, once.
 function askBeforeSwitching(chosen) {
   languageAsking = chosen;
   const asked = pageTexts[chosen];
@@ -130,6 +131,7 @@ function askBeforeSwitching(chosen) {
   inBothLanguages(switchNo, asked.switchNo, chosen, words.switchNo);
   switchQuestion.hidden = false;
   switchNo.focus();
+  speak(asked.switchQuestion, chosen);
 }
 export function closeSwitchQuestion() {
   languageAsking = null;

@@ -18,12 +18,15 @@ export function setState(state, said) {
 // every addition: each text the program writes, once, in a paragraph of its own in a live
 // region, all that one task wrote together. The region keeps only the latest few, so that it
 // never grows into a second transcript.
+// A text in another language than the page's is spoken in its own (lang).
 let unspoken = '';
-export function speak(text) {
+let unspokenLanguage = '';
+export function speak(text, lang = '') {
   if (!unspoken) {
     setTimeout(sayUnspoken);
   }
   unspoken += text;
+  unspokenLanguage = lang;
 }
 function sayUnspoken() {
   const text = unspoken.trim();
@@ -31,6 +34,9 @@ function sayUnspoken() {
   if (text) {
     const said = document.createElement('p');
     said.textContent = text;
+    if (unspokenLanguage) {
+      said.lang = unspokenLanguage;
+    }
     spoken.append(said);
     while (spoken.childElementCount > 3) {
       spoken.firstChild.remove();

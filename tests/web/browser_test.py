@@ -82,22 +82,27 @@ AXE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "node_modules", "
                    "axe.min.js")
 
 
+def axe_violations(engine):
+    """axe-core's accessibility rules over the page as it stands: each violation, with where."""
+    if not engine.script("return typeof axe !== 'undefined'"):
+        with open(AXE, encoding="utf-8") as source:
+            engine.script(source.read())
+    with engine.long_scripts():
+        return engine.script(
+            "const results = await axe.run(document, {resultTypes: ['violations']});"
+            "return results.violations.map((v) => `${v.id} (${v.impact}): `"
+            "  + v.nodes.map((n) => n.target.join(' ')).join(', '));")
+
+
 def audit(engine, moment):
     """axe-core's accessibility rules over the page as it stands, in the light and the dark
     colour scheme: every violation is a failure."""
     if not os.path.exists(AXE):
         check(False, f"no axe-core at {AXE}: run npm ci in tests/web")
         return
-    if not engine.script("return typeof axe !== 'undefined'"):
-        with open(AXE, encoding="utf-8") as source:
-            engine.script(source.read())
     for scheme in ("light", "dark"):
         engine.emulate(scheme=scheme)
-        with engine.long_scripts():
-            violations = engine.script(
-                "const results = await axe.run(document, {resultTypes: ['violations']});"
-                "return results.violations.map((v) => `${v.id} (${v.impact}): `"
-                "  + v.nodes.map((n) => n.target.join(' ')).join(', '));")
+        violations = axe_violations(engine)
         check(not violations, f"{engine.name}, accessibility {moment}, {scheme}: {violations}")
     engine.emulate()
 
@@ -567,7 +572,7 @@ def controls_seen_and_named(engine, controls, empty_region):
     (empty_region, an id) in the accessibility tree before its first message; the languages'
     name in both languages, each part marked with its own; every control (controls, a selector)
     with an edge of its own under forced colours (Windows' high contrast), the pressed language
-    told apart."""
+    told apart, and axe's rules kept there too."""
     check(engine.script("return getComputedStyle(document.getElementById(arguments[0])).display",
                         empty_region) != "none",
           f"{engine.name}: the empty {empty_region} is out of the accessibility tree")
@@ -591,6 +596,9 @@ def controls_seen_and_named(engine, controls, empty_region):
         colours = {name: colour for name, _, colour in edges}
         check(colours["language-pl"] != colours["language-en"],
               f"{engine.name}, forced colours: the pressed language is not told apart: {colours}")
+        if os.path.exists(AXE):
+            violations = axe_violations(engine)
+            check(not violations, f"{engine.name}, accessibility under forced colours: {violations}")
     finally:
         engine.emulate_forced_colours(False)
 

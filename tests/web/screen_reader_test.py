@@ -48,10 +48,12 @@ def plain(text):
     return " ".join(text.split())
 
 
-# Orca's own words for the page it loads ("Finished loading" and its title) and for the control
-# in focus ("d_obl [pm] = entry", when a question renames the entry line): the page and its
-# controls presented, not texts of the program's.
-PRESENTED_BY_ORCA = re.compile(r"^Finished loading |\bdocument web\b|\bentry\b")
+# Orca's own words for the window, the tab and the page it loads ("… frame", "… page tab",
+# "Finished loading" and the title) and for the control in focus ("d_obl [pm] = entry", when a
+# question renames the entry line): the page and its controls presented, not texts of the
+# program's.
+PRESENTED_BY_ORCA = re.compile(r"^Finished loading |\bdocument web\b|\bentry\b|"
+                               r"\b(frame|page tab)\.?$")
 # The page's name, which Orca says alone as the document takes the focus (the entry line put
 # away at the closing request).
 TITLES = ("Program weryfikujący poprawność obliczeń do ćwiczenia nr 2 - Rentgenografia.",
