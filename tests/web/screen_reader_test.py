@@ -23,6 +23,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 from script_checks import check, finish  # noqa: E402
+from browser_test import echoed  # noqa: E402
 from engines import ENGINES, wait_for  # noqa: E402
 from screen_reader import ScreenReader  # noqa: E402
 
@@ -108,10 +109,6 @@ def wait_until_heard(engine, listener, what):
     prompt = plain(engine.script("return document.getElementById('prompt').textContent"))
     times = program_lines(engine).count(prompt)
     wait_for(lambda: listener.count(prompt) >= times, f"{what} spoken: {prompt!r}", seconds=60)
-
-
-def echoed(engine):
-    return engine.script("return document.querySelectorAll('#transcript .entry').length")
 
 
 def answer_all(engine, listener, entries):
